@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace ostrilo {
+
+// The caption of messages that name no caption of their own.
+inline const QString kAppTitle = QStringLiteral("Ostrilo");
+
+enum class MsgIcon { NoIcon, Information, Question, Exclamation, Critical };
+enum class MsgButton { Ok, Cancel, Yes, No, Retry };
+
+struct Message {
+    QString text;
+    QString caption = kAppTitle;
+    MsgIcon icon = MsgIcon::NoIcon;
+    QList<MsgButton> buttons{MsgButton::Ok};
+    MsgButton defaultButton = MsgButton::Ok;
+    QString detail; // optional extra text (the operating system's reason)
+};
+
+struct FileDialogRequest {
+    QString caption;
+    QString filter = QStringLiteral("KVD Data Files (*.dat)");
+    QString initialName; // file name or full path offered first
+    bool confirmOverwrite = false;
+    bool mustExist = false;
+};
+
+// Every message box and file dialog of the program goes through here, so
+// that a test can answer them and read what was asked.
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    virtual MsgButton message(QWidget* parent, const Message& message) = 0;
+    // Empty when cancelled. The path is used exactly as chosen: no extension is added.
+    virtual QString openFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual QString saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+
+    // "Frequency is out of range." and the like: exclamation, OK, the application's title.
+    void warn(QWidget* parent, const QString& text);
+};
+
+// The real thing: QMessageBox and QFileDialog.
+class QtUserDialogs final : public UserDialogs {
+public:
+    MsgButton message(QWidget* parent, const Message& message) override;
+    QString openFile(QWidget* parent, const FileDialogRequest& request) override;
+    QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
+};
+
+} // namespace ostrilo

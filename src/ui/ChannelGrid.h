@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+#include <QTableWidget>
+
+class QComboBox;
+class QLineEdit;
+
+namespace ostrilo {
+
+class modMain;
+class UserDialogs;
+
+// The main window's channel grid `msgMemChannel` with its three in-place
+// editors. Channel n is table row n - 1; the description's columns 1..6
+// (RX, TX, Decode, Encode, TX Power, Scan Add) are table columns 0..5, and
+// its column 0 (the channel numbers) is the vertical header.
+class ChannelGrid : public QTableWidget {
+    Q_OBJECT
+
+public:
+    enum Column { RxColumn = 1, TxColumn, DecodeColumn, EncodeColumn, PowerColumn, ScanColumn };
+
+    ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~ChannelGrid() override;
+
+    int currentChannel() const;  // 1..128
+    int currentGridColumn() const; // 1..6
+    void setCurrentGridCell(int channel, int column);
+
+    QString cellText(int channel, int column) const;
+    void setCellText(int channel, int column, const QString& text);
+    QStringList rowTexts(int channel) const;                 // six texts
+    void setRowTexts(int channel, const QStringList& texts); // six texts
+
+    // The grid half of RefreshMainView: every row from the image; then row 1, column 1 current.
+    void RefreshFromImage();
+    // New: every cell empty, row 1 column 1 current, the grid focused.
+    void ClearAll();
+
+    void OpenCellEditor();
+    // Commits an open editor as if it had lost the focus and gives the grid the focus.
+    void CommitCellEditor();
+    bool isEditing() const;
+
+    // Row operations on the current channel; each commits a pending edit first.
+    void CopyChannel();
+    void PasteChannel();
+    void ClearChannel();
+    void DeleteChannel();
+    void InsertChannel();
+    bool hasCopy() const;
+
+    QLineEdit* txtMemChannel() const;
+    QComboBox* cboQtDqt() const;
+    QComboBox* cboPowerScan() const;
+
+signals:
+    void channelCopied();                               // Paste may be enabled
+    void popupMenuRequested(const QPoint& globalPos);   // right button released in the frequency editor
+    void memoryMapRequested();                          // the hidden gesture on the header
+    void imageEdited();                                 // a committed change reached the image
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace ostrilo
