@@ -11,8 +11,8 @@ namespace ostrilo {
 // error may change a result. A text is read as its leading number: digits
 // with at most one point, the first character that does not fit ends it,
 // no digits read as 0 ("145.1.2" is 145.1, ".5" is 0.5). There is no sign,
-// exponent or blank skipping. A value with a huge integer part is simply
-// above every limit.
+// exponent or blank skipping. A value of 10^12 MHz or more is simply above
+// every limit.
 
 struct FrequencyResult {
     std::string text;          // what the box or cell shows afterwards
@@ -26,8 +26,8 @@ inline constexpr int kRaster625 = 625;
 
 // The leading decimal number of a text (digits with at most one point; the
 // first character that does not fit ends it; none reads as 0) in 10 Hz
-// units, rounded to the nearest unit with halves up. A value too large for
-// the result saturates at the largest std::int64_t.
+// units, rounded to the nearest unit with halves up. A value of 10^12 MHz
+// or more saturates at the largest std::int64_t.
 std::int64_t LeadingValueUnits(std::string_view text);
 
 // Raster of a VFO step index: 625 for 1, 3 and 5, else 500.
