@@ -16,11 +16,16 @@ constexpr std::int16_t kReadEndStep = 258;       // 06 45 after row 255
 constexpr std::int16_t kWriteLastStep = 256;     // row 254, the last one sent
 constexpr std::int16_t kReadLastBlockStep = 257; // row 255
 
-void appendAddress(std::vector<std::uint8_t>& message, int row)
+// The header of a block message: letter, address of the row (high byte first), length.
+std::vector<std::uint8_t> blockHeader(std::uint8_t letter, int row, std::size_t size)
 {
+    std::vector<std::uint8_t> message(size);
     const int address = row * RadioImage::kRowSize;
-    message.push_back(static_cast<std::uint8_t>(address >> 8));
-    message.push_back(static_cast<std::uint8_t>(address & 0xFF));
+    message[0] = letter;
+    message[1] = static_cast<std::uint8_t>(address >> 8);
+    message[2] = static_cast<std::uint8_t>(address & 0xFF);
+    message[3] = kBlockLength;
+    return message;
 }
 } // namespace
 
@@ -33,20 +38,15 @@ std::vector<std::uint8_t> CloneSession::HandshakeMessage()
 
 std::vector<std::uint8_t> CloneSession::ReadRequest(int row)
 {
-    std::vector<std::uint8_t> message{kReadLetter};
-    appendAddress(message, row);
-    message.push_back(kBlockLength);
-    return message;
+    return blockHeader(kReadLetter, row, 4);
 }
 
 std::vector<std::uint8_t> CloneSession::WriteBlock(const RadioImage& image, int row)
 {
-    std::vector<std::uint8_t> message{kWriteLetter};
-    appendAddress(message, row);
-    message.push_back(kBlockLength);
+    std::vector<std::uint8_t> message = blockHeader(kWriteLetter, row, 21);
     const auto data = image.row(row);
-    message.insert(message.end(), data.begin(), data.end());
-    message.push_back(Checksum(data));
+    std::copy(data.begin(), data.end(), message.begin() + 4);
+    message[20] = Checksum(data);
     return message;
 }
 
