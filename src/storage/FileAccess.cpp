@@ -172,7 +172,7 @@ FileReadResult ReadWholeFile(std::string_view utf8Path, std::size_t maxLength)
         return result;
     }
     if (!fs::is_regular_file(status)) {
-        result.error = ErrcText(std::errc::invalid_argument);
+        result.error = "Not a regular file";
         return result;
     }
     const std::uintmax_t size = fs::file_size(path, ec);

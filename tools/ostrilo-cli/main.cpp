@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <span>
 #include <string>
@@ -252,7 +253,20 @@ int Run(const std::vector<std::string>& argv)
 } // namespace
 } // namespace ostrilo
 
+#ifdef _WIN32
+// The narrow argv of Windows is in the ANSI code page; our paths are UTF-8.
+int wmain(int argc, wchar_t* argv[])
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::u8string text = std::filesystem::path(argv[i]).u8string();
+        args.emplace_back(text.begin(), text.end());
+    }
+    return ostrilo::Run(args);
+}
+#else
 int main(int argc, char* argv[])
 {
     return ostrilo::Run(std::vector<std::string>(argv + 1, argv + argc));
 }
+#endif
