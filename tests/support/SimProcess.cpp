@@ -1,0 +1,66 @@
+#include "SimProcess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace ostrilo::test {
+
+SimProcess::SimProcess()
+{
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+SimProcess::~SimProcess()
+{
+    stop();
+}
+
+QString SimProcess::program()
+{
+    return QStringLiteral(OSTRILO_SIM_PATH);
+}
+
+bool SimProcess::start(const QStringList& arguments, int timeoutMs)
+{
+    stop();
+    ptyPath_.clear();
+    process_.start(program(), arguments);
+    if (!process_.waitForStarted(timeoutMs))
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!process_.canReadLine()) {
+        if (process_.state() == QProcess::NotRunning || deadline.hasExpired())
+            return false;
+        process_.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    ptyPath_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    return !ptyPath_.isEmpty();
+}
+
+bool SimProcess::waitForExit(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (process_.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        process_.waitForFinished(10);
+    }
+    return true;
+}
+
+void SimProcess::stop(int timeoutMs)
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.closeWriteChannel();
+    if (process_.waitForFinished(timeoutMs))
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(timeoutMs)) {
+        process_.kill();
+        process_.waitForFinished(timeoutMs);
+    }
+}
+
+} // namespace ostrilo::test
