@@ -5,6 +5,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +28,7 @@ public:
     QComboBox* cboVfoDeCode() const;
     QComboBox* cboVfoEncode() const;
     QPushButton* Command1() const; // "&More"
+    QLabel* lblVFO(int index) const; // 0..5, left to right
 
     // The VFO half of RefreshMainView.
     void RefreshFromImage();
@@ -43,7 +45,11 @@ public:
 
 signals:
     void moreClicked();
+    // A change made by the user in the frame (or confirmed in the VFO dialog) reached the image.
     void imageEdited();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Private;
