@@ -123,6 +123,7 @@ void CloneSession::start()
     TransferDone = false;
     completed_ = false;
     modelWrong_ = false;
+    rowsStored_.reset();
     reset();
     pump();
 }
@@ -227,6 +228,7 @@ void CloneSession::processReply(std::span<const std::uint8_t> reply)
         const int row = StepNo - kFirstBlockStep;
         for (int column = 0; column < RadioImage::kRowSize; ++column)
             image_.setCell(row, column, reply[4 + column]);
+        rowsStored_.set(static_cast<std::size_t>(row));
         countBlock();
         AwaitAck = 1;
         SentStep = kNothingSent;

@@ -2,6 +2,7 @@
 
 #include "image/RadioImage.h"
 
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -98,6 +99,8 @@ public:
     bool transferDone() const { return TransferDone; }
     bool inputHalted() const { return InputHalted; }
     int expectedReplyLength() const { return ExpectedLength; }
+    // The rows of the image a read has replaced so far, retries included.
+    const std::bitset<RadioImage::kRowCount>& rowsStored() const { return rowsStored_; }
 
     // The messages, for the driver's tests and the simulator.
     static std::vector<std::uint8_t> HandshakeMessage();
@@ -136,6 +139,7 @@ private:
     bool modelWrong_ = false;
     bool labelInitial_ = true;
     int progressValue_ = 0;
+    std::bitset<RadioImage::kRowCount> rowsStored_;
     std::vector<std::uint8_t> input_;
     std::deque<Command> commands_;
 };

@@ -180,6 +180,7 @@ TEST(CloneSession, CompleteReadIsExactlyTheDescribedSequence)
     EXPECT_TRUE(session.completed());
     EXPECT_TRUE(session.transferDone());
     EXPECT_EQ(image, radioMemory); // all 256 rows, 0xFF0..0xFFF included
+    EXPECT_TRUE(session.rowsStored().all());
     EXPECT_EQ(session.progressValue(), 256);
     EXPECT_EQ(session.progressLabel(), "Completion percentage: 100%");
 
@@ -435,6 +436,10 @@ TEST(CloneSession, FailureAsksAndRetryStartsAgainFromTheHandshake)
         }
         const int valueBefore = session.progressValue();
         EXPECT_EQ(valueBefore, f.rowsFirst);
+        EXPECT_EQ(session.rowsStored().count(), reading ? static_cast<std::size_t>(f.rowsFirst) : 0u);
+        if (!reading) {
+            EXPECT_EQ(image, original);
+        }
 
         if (f.wrongAck) {
             session.bytesArrived(Bytes{0x15});
@@ -472,10 +477,11 @@ TEST(CloneSession, FailureAsksAndRetryStartsAgainFromTheHandshake)
             if (d.sent[i][0] == (reading ? 0x52 : 0x57))
                 ++requests;
         EXPECT_EQ(requests, reading ? 256 : 255);
-        if (reading)
+        if (reading) {
             EXPECT_EQ(image, radioMemory);
-        else
+        } else {
             EXPECT_EQ(image, original);
+        }
     }
 }
 

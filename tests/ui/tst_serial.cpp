@@ -243,6 +243,12 @@ void tst_Serial::completeRead()
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--image"), imagePath, QStringLiteral("--once")}));
 
+    // The commands test the port first; a client that never spoke does not
+    // end the simulator's one session.
+    QVERIFY(SerialLink::TestPort(sim.ptyPath()));
+    QTest::qWait(20);
+    QVERIFY(sim.isRunning());
+
     RadioImage image = blankImage(kBandUhf);
     SerialLink link;
     QVERIFY(link.open(sim.ptyPath()));
