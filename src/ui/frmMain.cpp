@@ -3,33 +3,690 @@
 #include "image/modMain.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
+#include "storage/DataFile.h"
 #include "ui/ChannelGrid.h"
 #include "ui/VfoFrame.h"
+#include "ui/frmAbout.h"
+#include "ui/frmEmbMsg.h"
+#include "ui/frmMemoryMap.h"
+#include "ui/frmModelInfo.h"
+#include "ui/frmMrEdit.h"
+#include "ui/frmOptFeatures.h"
+#include "ui/frmRadio.h"
+#include "ui/frmVfoEdit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <optional>
+
+// The toolbar pictures and the program's icon come from the library's own
+// resources, which a static library must register itself.
+static void initOstriloResources() { Q_INIT_RESOURCE(ostrilo); }
 
 namespace ostrilo {
+
+namespace {
+
+const char* const kHelpContext = "helpContext";
+const QString kHelpFileName = QStringLiteral("MVQD204_e.chm");
+const QString kUntitled = QString::fromLatin1(modMain::kUntitled);
+const QString kDataFileFilter = QStringLiteral("KVD Data Files (*.dat)");
+
+QAction* addItem(QMenu* menu, const char* name, const QString& caption, int helpContext,
+                 const QKeySequence& shortcut = {})
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    if (helpContext)
+        action->setProperty(kHelpContext, helpContext);
+    return action;
+}
+
+void addBar(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QString::fromLatin1(name)); }
+
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption, int helpContext)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    if (helpContext) {
+        menu->setProperty(kHelpContext, helpContext);
+        menu->menuAction()->setProperty(kHelpContext, helpContext);
+    }
+    return menu;
+}
+
+bool fitsByte(const std::optional<qint64>& value) { return value && *value >= 0 && *value <= 255; }
+
+} // namespace
 
 frmMain::frmMain(modMain& app, UserDialogs& dialogs, SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent), app_(app), dialogs_(dialogs), settings_(settings)
 {
     setObjectName(QStringLiteral("frmMain"));
-    auto* picMain = new QWidget(this);
-    picMain->setObjectName(QStringLiteral("picMain"));
-    auto* layout = new QHBoxLayout(picMain);
-    grid_ = new ChannelGrid(app_, dialogs_, picMain);
-    vfo_ = new VfoFrame(app_, dialogs_, picMain);
-    layout->addWidget(grid_);
-    layout->addWidget(vfo_);
-    setCentralWidget(picMain);
-    setWindowTitle(BuildTitle());
+    initOstriloResources();
+
+    // The tone, step and duplex lists, the hidden in-place editors and the
+    // grid's columns are set up by the frame and the grid themselves.
+    buildCentral();
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    resize(1000, 640);
+
+    // The channel menu is a popup only; Paste waits for the first copy.
+    SetPasteEnabled(false);
+
+    RestoreSettings();
+    app_.ApplyModelCode();
+    ResetImage();
+    app_.TakeSnapshot();
+    app_.clearHistory();
+    CheckComPortItem();
+    app_.FileName = modMain::kUntitled;
+    UpdateTitle();
+
+    appDir_ = QCoreApplication::applicationDirPath();
+    if (!appDir_.endsWith(QLatin1Char('/')) && !appDir_.endsWith(QLatin1Char('\\')))
+        appDir_ += QLatin1Char('/');
+    help_.registerFile(appDir_ + kHelpFileName);
 }
 
 frmMain::~frmMain() = default;
 
-QString frmMain::BuildTitle() const { return QStringLiteral("Ostrilo"); }
-void frmMain::RefreshMainView() {}
-void frmMain::ResetImage() {}
-void frmMain::CommitCellEditor() {}
+// ---------------------------------------------------------------- building
+
+void frmMain::buildCentral()
+{
+    auto* picMain = new QWidget(this);
+    picMain->setObjectName(QStringLiteral("picMain"));
+
+    auto* fraMemChannel = new QGroupBox(tr("Memory Channel"), picMain);
+    fraMemChannel->setObjectName(QStringLiteral("fraMemChannel"));
+    grid_ = new ChannelGrid(app_, dialogs_, fraMemChannel);
+    auto* memLayout = new QVBoxLayout(fraMemChannel);
+    memLayout->addWidget(grid_);
+
+    vfo_ = new VfoFrame(app_, dialogs_, picMain);
+
+    Command2_ = new QPushButton(tr("Channel E&dit"), picMain);
+    Command2_->setObjectName(QStringLiteral("Command2"));
+
+    // The VFO frame is one row of controls, so it runs across the top with
+    // "Channel E&dit" beside it; the grid takes the rest of the window.
+    auto* top = new QHBoxLayout;
+    top->addWidget(vfo_, 1);
+    // Level with the frame's own row of controls.
+    auto* beside = new QVBoxLayout;
+    beside->addStretch(1);
+    beside->addWidget(Command2_);
+    int inset = vfo_->contentsMargins().bottom();
+    if (vfo_->layout())
+        inset += vfo_->layout()->contentsMargins().bottom();
+    beside->addSpacing(inset);
+    top->addLayout(beside, 0);
+
+    auto* layout = new QVBoxLayout(picMain);
+    layout->setContentsMargins(6, 4, 6, 2);
+    layout->addLayout(top, 0);
+    layout->addWidget(fraMemChannel, 1);
+    setCentralWidget(picMain);
+
+    connect(Command2_, &QPushButton::clicked, this, &frmMain::ChannelEdit);
+    connect(vfo_, &VfoFrame::moreClicked, this, &frmMain::VfoMore);
+    connect(grid_, &ChannelGrid::memoryMapRequested, this, &frmMain::OpenMemoryMap);
+    connect(grid_, &ChannelGrid::popupMenuRequested, this, &frmMain::PopupMemChMenu);
+    connect(grid_, &ChannelGrid::channelCopied, this, &frmMain::EnablePaste);
+}
+
+void frmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = addMenu(bar, "mnuFile", tr("&File"), 2);
+    connect(addItem(file, "mnuFile_New", tr("&New"), 2100, QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, &frmMain::FileNew);
+    connect(addItem(file, "mnuFile_Open", tr("&Open"), 2200, QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &frmMain::FileOpen);
+    connect(addItem(file, "mnuFile_Save", tr("&Save"), 2300, QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, &frmMain::FileSave);
+    connect(addItem(file, "mnuFile_SaveAs", tr("Save &As"), 2400), &QAction::triggered, this,
+            &frmMain::FileSaveAs);
+    addBar(file, "mnuFile_Bar1");
+    connect(addItem(file, "mnuFile_Exit", tr("E&xit"), 2600), &QAction::triggered, this, &frmMain::FileExit);
+
+    QMenu* model = addMenu(bar, "mnuModel", tr("&Model"), 3);
+    connect(addItem(model, "mnuModel_Info", tr("&Model Information"), 3100), &QAction::triggered, this,
+            &frmMain::ModelInfo);
+
+    // "MemCH Edit" never appears in the menu bar: it is the grid's popup.
+    mnuMemCH_ = new QMenu(tr("MemCH Edit"), this);
+    mnuMemCH_->setObjectName(QStringLiteral("mnuMemCH"));
+    connect(addItem(mnuMemCH_, "mnuMemCH_Copy", tr("&Copy"), 1001), &QAction::triggered, this,
+            &frmMain::MemChCopy);
+    connect(addItem(mnuMemCH_, "mnuMemCH_Paste", tr("&Paste"), 1002), &QAction::triggered, this,
+            &frmMain::MemChPaste);
+    addBar(mnuMemCH_, "mnuMemCH_Bar2");
+    connect(addItem(mnuMemCH_, "mnuMemCH_Clear", tr("Clear"), 1003), &QAction::triggered, this,
+            &frmMain::MemChClear);
+    connect(addItem(mnuMemCH_, "mnuMemCH_Delete", tr("&Delete"), 1004), &QAction::triggered, this,
+            &frmMain::MemChDelete);
+    connect(addItem(mnuMemCH_, "mnuMemCH_Insert", tr("&Insert"), 1005), &QAction::triggered, this,
+            &frmMain::MemChInsert);
+
+    QMenu* edit = addMenu(bar, "mnuEdit", tr("&Edit"), 4);
+    connect(addItem(edit, "mnuEdit_OptFeatures", tr("&Optional Features"), 4100), &QAction::triggered, this,
+            &frmMain::EditOptFeatures);
+    addBar(edit, "mnuEdit_Bar1");
+    connect(addItem(edit, "mnuEdit_ANI", tr("&Radio"), 4300), &QAction::triggered, this, &frmMain::EditRadio);
+    addBar(edit, "mnuEdit_Bar2");
+    connect(addItem(edit, "mnuEdit_EmbMsg", tr("Embedded &Message"), 4400), &QAction::triggered, this,
+            &frmMain::EditEmbMsg);
+
+    QMenu* program = addMenu(bar, "mnuProgram", tr("&Program"), 5);
+    connect(addItem(program, "mnuProgram_Read", tr("&Read from Radio"), 5100, QKeySequence(Qt::CTRL | Qt::Key_R)),
+            &QAction::triggered, this, &frmMain::ProgramRead);
+    connect(addItem(program, "mnuProgram_Write", tr("&Write to Radio"), 5200, QKeySequence(Qt::CTRL | Qt::Key_W)),
+            &QAction::triggered, this, &frmMain::ProgramWrite);
+
+    QMenu* com = addMenu(bar, "mnuCOM", tr("&COM Port"), 6);
+    for (int n = 1; n <= 4; ++n) {
+        const QByteArray name = "mnuCOM_COM" + QByteArray::number(n);
+        QAction* item = addItem(com, name.constData(), QStringLiteral("COM%1").arg(n), 6);
+        item->setCheckable(true);
+        item->setStatusTip(settings_.portDevice(n));
+        connect(item, &QAction::triggered, this, [this, n] { SelectComPort(n); });
+        comItems_[n - 1] = item;
+    }
+
+    QMenu* help = addMenu(bar, "mnuHelp", tr("&About"), 0);
+    connect(addItem(help, "mnuHelp_About", tr("&About Ostrilo"), 0), &QAction::triggered, this,
+            &frmMain::HelpAbout);
+
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("helpShortcut"));
+    connect(f1, &QShortcut::activated, this, &frmMain::ShowHelpTopic);
+}
+
+void frmMain::buildToolbar()
+{
+    tlbActions_ = addToolBar(tr("Actions"));
+    tlbActions_->setObjectName(QStringLiteral("tlbActions"));
+    tlbActions_->setMovable(false);
+    tlbActions_->setFloatable(false);
+    tlbActions_->setIconSize(QSize(24, 24));
+    tlbActions_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tlbActions_->toggleViewAction()->setVisible(false);
+
+    // The pictures of ilsToolBarBMP, in button order; an empty key is a separator.
+    static const char* const kButtons[] = {"New",  "Open",  "Save", "",      "Copy", "Paste",
+                                           "Clear", "",     "Read", "Write", "",     "About"};
+    for (const char* key : kButtons) {
+        if (!*key) {
+            tlbActions_->addSeparator();
+            continue;
+        }
+        const QString k = QString::fromLatin1(key);
+        QAction* button = tlbActions_->addAction(QIcon(QStringLiteral(":/icons/tlb_%1.svg").arg(k.toLower())), k);
+        button->setObjectName(QStringLiteral("tlbActions_") + k);
+        button->setToolTip(k);
+        button->setData(k);
+        // Copy, Paste and Clear act on the grid only while it has the focus,
+        // so pressing a button must not take the focus away from it.
+        if (QWidget* w = tlbActions_->widgetForAction(button))
+            w->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QAction::triggered, this, [this, k] { tlbActions_ButtonClick(k); });
+    }
+}
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("staDateTime"));
+    dateLabel_ = new QLabel(bar);
+    dateLabel_->setObjectName(QStringLiteral("Date"));
+    timeLabel_ = new QLabel(bar);
+    timeLabel_->setObjectName(QStringLiteral("Time"));
+    for (QLabel* panel : {dateLabel_, timeLabel_}) {
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setMinimumWidth(90);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        bar->addPermanentWidget(panel);
+    }
+    clock_ = new QTimer(this);
+    clock_->setObjectName(QStringLiteral("tmrDateTime"));
+    clock_->setInterval(std::chrono::seconds(1));
+    connect(clock_, &QTimer::timeout, this, &frmMain::UpdateClock);
+    clock_->start();
+    UpdateClock();
+}
+
+void frmMain::UpdateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    dateLabel_->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    timeLabel_->setText(locale.toString(now.time(), QLocale::ShortFormat));
+}
+
+QAction* frmMain::toolbarButton(const QString& key) const
+{
+    for (QAction* a : tlbActions_->actions())
+        if (!a->isSeparator() && a->data().toString() == key)
+            return a;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- settings and title
+
+void frmMain::RestoreSettings()
+{
+    RadioImage& image = app_.image();
+    if (!settings_.hasBackUpKey()) {
+        image.set(Addr::BandCharacter, kBandVhf);
+        app_.ComPortNumber = 1;
+        settings_.writeBackUp(kBandVhf, 1);
+        return;
+    }
+    // A value that is missing or does not fit a byte cannot have been written
+    // by us: take the defaults and carry on with the start.
+    const auto model = settings_.lastModel();
+    image.set(Addr::BandCharacter, fitsByte(model) ? static_cast<std::uint8_t>(*model) : kBandUhf);
+    const auto port = settings_.comPort();
+    app_.ComPortNumber = fitsByte(port) ? static_cast<int>(*port) : 1;
+}
+
+void frmMain::CheckComPortItem()
+{
+    for (int n = 1; n <= 4; ++n)
+        comItems_[n - 1]->setChecked(n == app_.ComPortNumber);
+}
+
+QString frmMain::BuildTitle() const
+{
+    QString title = QStringLiteral("Ostrilo [");
+    const auto band = app_.image().at(Addr::BandCharacter);
+    if (band == kBandVhf)
+        title += QStringLiteral("Ostrilo: VHF: 136-174 MHz] [File Name: ");
+    else if (band == kBandUhf)
+        title += QStringLiteral("Ostrilo: UHF: 400-470 MHz] [File Name: ");
+
+    const QString fileName = QString::fromStdString(app_.FileName);
+    if (fileName == kUntitled)
+        return title + QStringLiteral("Untitled]");
+    // Our own paths use '/', a name from elsewhere may use '\'.
+    const qsizetype cut = std::max(fileName.lastIndexOf(QLatin1Char('\\')), fileName.lastIndexOf(QLatin1Char('/')));
+    return title + fileName.mid(cut + 1) + QLatin1Char(']');
+}
+
+void frmMain::UpdateTitle() { setWindowTitle(BuildTitle()); }
+
+// ---------------------------------------------------------------- shared operations
+
+void frmMain::RefreshMainView()
+{
+    vfo_->RefreshFromImage();
+    grid_->RefreshFromImage();
+}
+
+void frmMain::ResetImage()
+{
+    app_.ResetImageData();
+    vfo_->ResetToBlank();
+}
+
+void frmMain::CommitCellEditor() { grid_->CommitCellEditor(); }
+
+void frmMain::SetPasteEnabled(bool enabled)
+{
+    if (auto* item = mnuMemCH_->findChild<QAction*>(QStringLiteral("mnuMemCH_Paste")))
+        item->setEnabled(enabled);
+    if (QAction* button = toolbarButton(QStringLiteral("Paste")))
+        button->setEnabled(enabled);
+}
+
+void frmMain::EnablePaste() { SetPasteEnabled(true); }
+
+// ---------------------------------------------------------------- File menu
+
+void frmMain::FileNew()
+{
+    CommitCellEditor();
+    Message question;
+    question.text = QStringLiteral("All data will be cleared.");
+    question.caption = QStringLiteral("alert");
+    question.icon = MsgIcon::Exclamation;
+    question.buttons = {MsgButton::Ok, MsgButton::Cancel};
+    question.defaultButton = MsgButton::Cancel;
+    if (dialogs_.message(this, question) != MsgButton::Ok)
+        return;
+
+    ResetImage();
+    app_.TakeSnapshot();
+    app_.clearHistory();
+    grid_->ClearAll();
+    app_.FileName = modMain::kUntitled;
+    UpdateTitle();
+    SetPasteEnabled(false);
+}
+
+void frmMain::FileOpen()
+{
+    CommitCellEditor();
+    if (app_.IsImageModified()) {
+        Message question;
+        question.text = QStringLiteral("File has been modified,save it now?");
+        question.caption = kAppTitle;
+        question.icon = MsgIcon::Exclamation;
+        question.buttons = {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
+        question.defaultButton = MsgButton::Yes;
+        switch (dialogs_.message(this, question)) {
+        case MsgButton::Yes:
+            // Opening over changes that could not be kept would lose them.
+            if (!FileSave())
+                return;
+            break;
+        case MsgButton::No:
+            break;
+        default:
+            return;
+        }
+    }
+
+    FileDialogRequest request;
+    request.caption = tr("Open");
+    request.filter = kDataFileFilter;
+    request.mustExist = true;
+    const QString path = dialogs_.openFile(this, request);
+    if (path.isEmpty())
+        return;
+
+    // Nothing is touched until the whole file has been read and checked.
+    const DataFileResult loaded = ReadDataFile(path.toStdString());
+    if (loaded.status == DataFileStatus::Unreadable)
+        return;
+    if (!loaded.ok()) {
+        Message error;
+        error.text = QString::fromLatin1(kIncorrectFileTypeText.data(), qsizetype(kIncorrectFileTypeText.size()));
+        error.caption = QStringLiteral("Error");
+        error.icon = MsgIcon::Critical;
+        dialogs_.message(this, error);
+        return;
+    }
+
+    app_.image() = loaded.image;
+    app_.ApplyModelCode();
+    RefreshMainView();
+    app_.TakeSnapshot();
+    app_.clearHistory();
+    app_.FileName = path.toStdString();
+    UpdateTitle();
+    SetPasteEnabled(false);
+}
+
+bool frmMain::FileSave()
+{
+    CommitCellEditor();
+    if (QString::fromStdString(app_.FileName) == kUntitled) {
+        FileDialogRequest request;
+        request.caption = tr("Save As");
+        request.filter = kDataFileFilter;
+        request.initialName = QStringLiteral("Untitled.dat");
+        request.confirmOverwrite = true;
+        const QString path = dialogs_.saveFile(this, request);
+        if (path.isEmpty())
+            return false;
+        app_.FileName = path.toStdString();
+    }
+    return WriteFile();
+}
+
+bool frmMain::FileSaveAs()
+{
+    CommitCellEditor();
+    FileDialogRequest request;
+    request.caption = tr("Save As");
+    request.filter = kDataFileFilter;
+    request.initialName = QString::fromStdString(app_.FileName);
+    request.confirmOverwrite = true;
+    const QString path = dialogs_.saveFile(this, request);
+    if (path.isEmpty())
+        return false;
+    app_.FileName = path.toStdString();
+    return WriteFile();
+}
+
+bool frmMain::WriteFile()
+{
+    const std::string error = WriteDataFile(app_.FileName, app_.image());
+    if (!error.empty()) {
+        Message m;
+        m.text = QString::fromStdString(error);
+        m.caption = kAppTitle;
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+        return false;
+    }
+    UpdateTitle();
+    app_.TakeSnapshot();
+    return true;
+}
+
+void frmMain::FileExit()
+{
+    CommitCellEditor();
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    CommitCellEditor();
+    if (app_.IsImageModified()) {
+        Message question;
+        question.text = QStringLiteral("File hasn't been saved,save it now?");
+        question.caption = kAppTitle;
+        question.icon = MsgIcon::Exclamation;
+        question.buttons = {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
+        question.defaultButton = MsgButton::Yes;
+        switch (dialogs_.message(this, question)) {
+        case MsgButton::Yes:
+            // Closing after a cancelled or failed save would throw the work away.
+            if (!FileSave()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case MsgButton::No:
+            break;
+        default:
+            event->ignore();
+            return;
+        }
+    }
+    settings_.writeBackUp(app_.image().at(Addr::BandCharacter), app_.ComPortNumber);
+    clock_->stop();
+    event->accept();
+}
+
+// ---------------------------------------------------------------- Model menu
+
+void frmMain::ModelInfo()
+{
+    CommitCellEditor();
+    const auto before = app_.image().at(Addr::BandCharacter);
+    {
+        frmModelInfo dialog(app_, dialogs_, this);
+        dialog.exec();
+    }
+    if (app_.image().at(Addr::BandCharacter) == before)
+        return;
+    app_.ApplyModelCode();
+    ResetImage();
+    RefreshMainView();
+    app_.TakeSnapshot();
+    app_.clearHistory();
+    grid_->setFocus();
+    app_.FileName = modMain::kUntitled;
+    UpdateTitle();
+}
+
+// ---------------------------------------------------------------- MemCH Edit menu
+
+void frmMain::MemChCopy()
+{
+    CommitCellEditor();
+    grid_->CopyChannel();
+}
+
+void frmMain::MemChPaste()
+{
+    CommitCellEditor();
+    grid_->PasteChannel();
+}
+
+void frmMain::MemChClear()
+{
+    CommitCellEditor();
+    grid_->ClearChannel();
+}
+
+void frmMain::MemChDelete()
+{
+    CommitCellEditor();
+    grid_->DeleteChannel();
+}
+
+void frmMain::MemChInsert()
+{
+    CommitCellEditor();
+    grid_->InsertChannel();
+}
+
+void frmMain::PopupMemChMenu(const QPoint& globalPos) { mnuMemCH_->popup(globalPos); }
+
+// ---------------------------------------------------------------- Edit menu and the two buttons
+
+void frmMain::EditOptFeatures()
+{
+    CommitCellEditor();
+    frmOptFeatures dialog(app_, dialogs_, this);
+    dialog.exec();
+}
+
+void frmMain::EditRadio()
+{
+    CommitCellEditor();
+    frmRadio dialog(app_, dialogs_, this);
+    dialog.exec();
+}
+
+void frmMain::EditEmbMsg()
+{
+    CommitCellEditor();
+    frmEmbMsg dialog(app_, this);
+    dialog.exec();
+}
+
+void frmMain::ChannelEdit()
+{
+    CommitCellEditor();
+    int channel = grid_->currentChannel();
+    if (channel < 1 || channel > kChannelCount)
+        channel = 1;
+    frmMrEdit dialog(app_, dialogs_, *grid_, channel, this);
+    dialog.exec();
+}
+
+void frmMain::VfoMore()
+{
+    CommitCellEditor();
+    frmVfoEdit dialog(app_, dialogs_, *vfo_, this);
+    dialog.exec();
+}
+
+void frmMain::OpenMemoryMap()
+{
+    CommitCellEditor();
+    frmMemoryMap dialog(app_, this);
+    dialog.exec();
+}
+
+// ---------------------------------------------------------------- Program and COM Port menus
+
+void frmMain::ProgramRead() { CommitCellEditor(); }
+
+void frmMain::ProgramWrite() { CommitCellEditor(); }
+
+void frmMain::SelectComPort(int n)
+{
+    CommitCellEditor();
+    app_.ComPortNumber = n;
+    CheckComPortItem();
+}
+
+// ---------------------------------------------------------------- About and help
+
+void frmMain::HelpAbout()
+{
+    CommitCellEditor();
+    frmAbout about(this);
+    about.exec();
+}
+
+void frmMain::ShowHelpTopic()
+{
+    CommitCellEditor();
+    help_.show();
+}
+
+// ---------------------------------------------------------------- toolbar
+
+void frmMain::tlbActions_ButtonClick(const QString& key)
+{
+    // The row buttons belong to the grid: with the focus anywhere else
+    // (the VFO frame, an open cell editor) they do nothing at all.
+    const bool gridFocused = focusWidget() == grid_;
+    if (key == QLatin1String("New"))
+        FileNew();
+    else if (key == QLatin1String("Open"))
+        FileOpen();
+    else if (key == QLatin1String("Save"))
+        FileSave();
+    else if (key == QLatin1String("Copy")) {
+        if (gridFocused)
+            MemChCopy();
+    } else if (key == QLatin1String("Paste")) {
+        if (gridFocused)
+            MemChPaste();
+    } else if (key == QLatin1String("Clear")) {
+        if (gridFocused)
+            MemChClear();
+    } else if (key == QLatin1String("Read"))
+        ProgramRead();
+    else if (key == QLatin1String("Write"))
+        ProgramWrite();
+    else if (key == QLatin1String("About"))
+        HelpAbout();
+}
 
 } // namespace ostrilo

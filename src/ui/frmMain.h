@@ -4,7 +4,12 @@
 
 #include <QMainWindow>
 
+class QAction;
+class QLabel;
 class QMenu;
+class QPushButton;
+class QTimer;
+class QToolBar;
 
 namespace ostrilo {
 
@@ -39,13 +44,87 @@ public:
     void ResetImage();
     void CommitCellEditor();
 
+    // The hidden "MemCH Edit" menu, popped up over the grid.
+    QMenu* mnuMemCH() const { return mnuMemCH_; }
+    QToolBar* tlbActions() const { return tlbActions_; }
+    // The toolbar button keyed `key` ("New", "Paste", ...), or nullptr.
+    QAction* toolbarButton(const QString& key) const;
+    QPushButton* Command2() const { return Command2_; }
+    // The program's folder, ending in a separator.
+    const QString& AppDir() const { return appDir_; }
+
+public slots:
+    // File menu. FileSave and FileSaveAs tell whether the file was written.
+    void FileNew();
+    void FileOpen();
+    bool FileSave();
+    bool FileSaveAs();
+    void FileExit();
+
+    void ModelInfo();
+
+    // The "MemCH Edit" menu.
+    void MemChCopy();
+    void MemChPaste();
+    void MemChClear();
+    void MemChDelete();
+    void MemChInsert();
+
+    void EditOptFeatures();
+    void EditRadio();
+    void EditEmbMsg();
+
+    // Program menu: the transfer itself lives elsewhere; these are the entry points.
+    void ProgramRead();
+    void ProgramWrite();
+
+    // COM Port menu: n = 1..4.
+    void SelectComPort(int n);
+
+    void HelpAbout();
+    // The help file with the desktop's own viewer, when it is there.
+    void ShowHelpTopic();
+
+    // "Channel E&dit" and the VFO frame's "&More".
+    void ChannelEdit();
+    void VfoMore();
+    void OpenMemoryMap();
+    void PopupMemChMenu(const QPoint& globalPos);
+
+    // The toolbar's click handler: acts on the button's key; an unknown key does nothing.
+    void tlbActions_ButtonClick(const QString& key);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void buildMenus();
+    void buildToolbar();
+    void buildCentral();
+    void buildStatusBar();
+    void RestoreSettings();
+    void CheckComPortItem();
+    void UpdateTitle();
+    void SetPasteEnabled(bool enabled);
+    void EnablePaste();
+    // The shared end of Save, Save As and the Yes of Open and closing.
+    bool WriteFile();
+    void UpdateClock();
+
     modMain& app_;
     UserDialogs& dialogs_;
     SettingsStore& settings_;
     HelpFile help_;
     ChannelGrid* grid_ = nullptr;
     VfoFrame* vfo_ = nullptr;
+    QMenu* mnuMemCH_ = nullptr;
+    QToolBar* tlbActions_ = nullptr;
+    QPushButton* Command2_ = nullptr;
+    QAction* comItems_[4] = {};
+    QLabel* dateLabel_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QTimer* clock_ = nullptr;
+    QString appDir_;
 };
 
 } // namespace ostrilo
