@@ -145,7 +145,7 @@ Bytes readRequest(int row)
     return {0x52, static_cast<std::uint8_t>(row >> 4), static_cast<std::uint8_t>((row & 15) << 4), 0x10};
 }
 
-TEST(CloneSession, CompleteReadIsExactlyTheDescribedSequence)
+TEST(CloneSession, CompleteReadIsTheWholeMessageSequence)
 {
     RadioImage image = patternImage(1, '2');
     const RadioImage radioMemory = patternImage(99, '1');
