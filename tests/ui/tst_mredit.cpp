@@ -92,6 +92,8 @@ private slots:
     void txFollowsTheRasterFlag_data();
     void txFollowsTheRasterFlag();
     void rasterFlagSequence();
+    void leavingRxConfirmsTx_data();
+    void leavingRxConfirmsTx();
     void loadsChannelInUse_data();
     void loadsChannelInUse();
     void emptyingRxEmptiesTheChannel();
@@ -352,6 +354,36 @@ void tst_MrEdit::rasterFlagSequence()
     // 145.60500 - 145.00625 = 0.59875 MHz
     QCOMPARE(bytes(img, base + ChannelRecord::TxOffset, 4), QByteArray::fromHex("75980500"));
     QCOMPARE(rig->grid->cellText(9, ChannelGrid::TxColumn), QStringLiteral("145.60500"));
+}
+
+void tst_MrEdit::leavingRxConfirmsTx_data()
+{
+    QTest::addColumn<QString>("storedTx");
+    QTest::addColumn<QString>("typedRx");
+    QTest::addColumn<QString>("txShown");
+    QTest::addColumn<int>("rasterBits");
+    // Stored RX 145.00000.
+    QTest::newRow("TX re-rounded to 5 kHz") << "145.60625" << "145.005" << "145.60500" << 1;
+    QTest::newRow("TX stays on 6.25 kHz") << "145.60625" << "145.0125" << "145.60625" << 0;
+    QTest::newRow("TX decides the flag") << "145.60000" << "145.00625" << "145.60000" << 1;
+}
+
+// Leaving RX confirms the TX box on the raster RX gave; the flag then follows TX.
+void tst_MrEdit::leavingRxConfirmsTx()
+{
+    QFETCH(QString, storedTx);
+    QFETCH(QString, typedRx);
+    QFETCH(QString, txShown);
+    QFETCH(int, rasterBits);
+    rig->putChannel(13, "145.00000", storedTx.toLatin1().constData(), 0x42);
+    QVERIFY(open(13));
+    rx->selectAll();
+    QTest::keyClicks(rx, typedRx);
+    leaveWithTab(rx);
+    QCOMPARE(tx->text(), txShown);
+    QCOMPARE(dlg->rasterFlag(), rasterBits == 1);
+    clickOk();
+    QCOMPARE(int(ChannelRecord::RasterBits.get(rig->app.image(), Addr::channelBase(13))), rasterBits);
 }
 
 void tst_MrEdit::loadsChannelInUse_data()
