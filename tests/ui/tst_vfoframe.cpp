@@ -270,12 +270,19 @@ private slots:
             box(0)->setFocus();
             elsewhere->setFocus();
         };
+        QSignalSpy edited(frame, &VfoFrame::imageEdited);
         enter(box(0));
         QTest::keyClicks(box(0), QStringLiteral("200"));
         elsewhere->setFocus();
         QCOMPARE(dialogs->messages.size(), 1);
         QCOMPARE(box(0)->text(), QStringLiteral("174.00000"));
         QCOMPARE(box(1)->text(), QStringLiteral("5.00000"));
+        QCOMPARE(bytes(*app, 0x000, 0x003), QByteArray::fromHex("00004017"));
+        // One leaving, one step.
+        QCOMPARE(edited.count(), 1);
+        QVERIFY(app->undo());
+        QVERIFY(!app->canUndo());
+        QCOMPARE(bytes(*app, 0x000, 0x003), QByteArray::fromHex("00000015"));
     }
 
     void stepChangeRoundsBothBoxes()
