@@ -16,6 +16,7 @@
 #include "ui/frmVfoEdit.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -209,10 +210,14 @@ void frmMain::buildMenus()
             &QAction::triggered, this, &frmMain::ProgramWrite);
 
     QMenu* com = addMenu(bar, "mnuCOM", tr("&COM Port"), 6);
+    // One port at a time, but none checked when the stored number has no item.
+    auto* ports = new QActionGroup(com);
+    ports->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = "mnuCOM_COM" + QByteArray::number(n);
         QAction* item = addItem(com, name.constData(), QStringLiteral("COM%1").arg(n), 6);
         item->setCheckable(true);
+        ports->addAction(item);
         item->setStatusTip(settings_.portDevice(n));
         connect(item, &QAction::triggered, this, [this, n] { SelectComPort(n); });
         comItems_[n - 1] = item;
@@ -524,7 +529,6 @@ void frmMain::closeEvent(QCloseEvent* event)
         }
     }
     settings_.writeBackUp(app_.image().at(Addr::BandCharacter), app_.ComPortNumber);
-    clock_->stop();
     event->accept();
 }
 

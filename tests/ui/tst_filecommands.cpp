@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -110,6 +111,7 @@ private slots:
 
     void openLoadsTheFile();
     void openIgnoresTheFiller();
+    void openBlankFileEmptiesTheView();
     void openRefusesBadFiles_data();
     void openRefusesBadFiles();
     void openCancelledChangesNothing();
@@ -321,6 +323,35 @@ void tst_FileCommands::openIgnoresTheFiller()
     // Saving it again writes the filler as 0xFF.
     QVERIFY(w.FileSave());
     QCOMPARE(decode(readFile(file)), plainBlock(sample));
+}
+
+void tst_FileCommands::openBlankFileEmptiesTheView()
+{
+    // A blank VHF image saved by the program, opened over a UHF image with channels.
+    MainWindowFixture f;
+    f.seedSettings(50, 1);
+    frmMain& w = f.startShown();
+    const QString sample = f.path(QStringLiteral("uhf.dat"));
+    writeFile(sample, encode(plainBlock(sampleImage())));
+    f.dialogs.files.enqueue(sample);
+    w.FileOpen();
+    QCOMPARE(f.grid().cellText(1, ChannelGrid::RxColumn), QStringLiteral("446.00625"));
+
+    const QString blank = QStringLiteral(OSTRILO_TESTDATA_DIR "/blank-vhf.dat");
+    f.dialogs.files.enqueue(blank);
+    w.FileOpen();
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.app().image().at(Addr::BandCharacter), kBandVhf);
+    QCOMPARE(f.app().band().BandUpperMHz, 174);
+    for (int ch = 1; ch <= kChannelCount; ++ch)
+        QCOMPARE(f.grid().rowTexts(ch), QStringList(6, QString()));
+    VfoFrame& vfo = f.vfo();
+    QCOMPARE((QStringList{vfo.txtVfoFreq(0)->text(), vfo.txtVfoFreq(1)->text(), vfo.cboVfoStep()->currentText(),
+                          vfo.cboVfoDuplex()->currentText(), vfo.cboVfoDeCode()->currentText(),
+                          vfo.cboVfoEncode()->currentText()}),
+             (QStringList{"150.00000", "5.00000", "5K", "Off", "None", "None"}));
+    QVERIFY(!f.app().IsImageModified());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ostrilo [Ostrilo: VHF: 136-174 MHz] [File Name: blank-vhf.dat]"));
 }
 
 void tst_FileCommands::openRefusesBadFiles_data()
