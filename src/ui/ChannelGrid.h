@@ -56,6 +56,11 @@ public:
     QLineEdit* txtMemChannel() const;
     QComboBox* cboQtDqt() const;
     QComboBox* cboPowerScan() const;
+    // The header cell above the channel numbers ("CH"), home of the hidden gesture.
+    QWidget* cornerCell() const;
+
+    // Help context numbers of the six columns (7007..7012).
+    static int helpContextFor(int column) { return 7006 + column; }
 
 signals:
     void channelCopied();                               // Paste may be enabled
@@ -63,7 +68,39 @@ signals:
     void memoryMapRequested();                          // the hidden gesture on the header
     void imageEdited();                                 // a committed change reached the image
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyboardSearch(const QString& search) override;
+
 private:
+    // Grid keys and mouse (ChannelGrid.cpp).
+    void EnterOnGrid();
+    void layOutColumns();
+    bool runRowShortcut(const QKeyEvent* event);
+
+    // Editors (ChannelGridEditors.cpp).
+    void setUpEditors();
+    void placeEditor();
+    QWidget* openEditor() const;
+    void hideEditor(QWidget* editor);
+    void discardEditor();
+    void commitOpenEditor();
+    void CommitFrequency();
+    void CommitTone();
+    void CommitPowerScan();
+    bool frequencyEditorKey(QKeyEvent* event);
+    bool listEditorKey(QComboBox* list, QKeyEvent* event);
+    bool frequencyEditorMouse(QMouseEvent* event);
+    void editorFocusOut(QWidget* editor, const QFocusEvent* event);
+
+    // Row operations (ChannelGridRows.cpp).
+    void shiftRowTexts(int from, int to, int step);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

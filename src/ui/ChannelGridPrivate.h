@@ -1,0 +1,57 @@
+#pragma once
+
+// Shared state of the channel grid's three source files; not for other windows.
+
+#include "channels/RowOperations.h"
+#include "ui/ChannelGrid.h"
+
+#include <QKeyEvent>
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+
+namespace ostrilo {
+
+class modMain;
+class UserDialogs;
+
+struct ChannelGrid::Private {
+    Private(modMain& application, UserDialogs& userDialogs) : app(application), dialogs(userDialogs) {}
+
+    modMain& app;
+    UserDialogs& dialogs;
+
+    QLineEdit* txtMemChannel = nullptr;
+    QComboBox* cboQtDqt = nullptr;
+    QComboBox* cboPowerScan = nullptr;
+    QAbstractButton* corner = nullptr;
+
+    // The cell the open editor belongs to: its commit goes there even when
+    // a click on another cell caused it.
+    int editChannel = 0;
+    int editColumn = 0;
+    QString textAtOpen; // for Esc in the frequency editor
+
+    // Set while an editor is being committed or dropped, so the focus
+    // moves (and message boxes) that this causes do not commit it again.
+    bool closing = false;
+
+    // The copy buffer lives as long as the grid, that is for the program's life.
+    bool hasCopy = false;
+    ChannelData copyData;
+    QStringList copyTexts;
+};
+
+// Ctrl as the only modifier (the keypad flag does not count).
+inline bool onlyControl(const QKeyEvent* event)
+{
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+inline bool noCommandModifier(const QKeyEvent* event)
+{
+    return !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace ostrilo

@@ -1,0 +1,90 @@
+// Copy, paste, clear, delete and insert of whole channels: each moves the
+// channel's record, bitmap bits and name in the image (one undo step) and
+// the six cell texts of its row together, so no refresh is needed.
+
+#include "ui/ChannelGrid.h"
+
+#include "image/ChannelMaps.h"
+#include "image/modMain.h"
+#include "platform/UserDialogs.h"
+#include "ui/ChannelGridPrivate.h"
+
+namespace ostrilo {
+
+bool ChannelGrid::hasCopy() const { return d->hasCopy; }
+
+void ChannelGrid::CopyChannel()
+{
+    CommitCellEditor();
+    const int channel = currentChannel();
+    d->copyData = ReadChannel(d->app.image(), channel);
+    d->copyTexts = rowTexts(channel);
+    d->hasCopy = true;
+    emit channelCopied();
+}
+
+void ChannelGrid::PasteChannel()
+{
+    CommitCellEditor();
+    if (!d->hasCopy)
+        return;
+    const int channel = currentChannel();
+    const bool edited =
+        d->app.apply("Paste", [&](RadioImage& img) { WriteChannel(img, channel, d->copyData); });
+    setRowTexts(channel, d->copyTexts);
+    if (edited)
+        emit imageEdited();
+}
+
+void ChannelGrid::ClearChannel()
+{
+    CommitCellEditor();
+    const int channel = currentChannel();
+    const bool edited = d->app.apply("Clear", [&](RadioImage& img) { ostrilo::ClearChannel(img, channel); });
+    setRowTexts(channel, {});
+    if (edited)
+        emit imageEdited();
+}
+
+void ChannelGrid::shiftRowTexts(int from, int to, int step)
+{
+    // Row k takes the texts of row k + step, for k from `from` to `to`.
+    for (int k = from; k != to + (step > 0 ? 1 : -1); k += (step > 0 ? 1 : -1))
+        setRowTexts(k, rowTexts(k + step));
+}
+
+void ChannelGrid::DeleteChannel()
+{
+    CommitCellEditor();
+    const int channel = currentChannel();
+    const bool edited = d->app.apply("Delete", [&](RadioImage& img) { ostrilo::DeleteChannel(img, channel); });
+    if (channel < kChannelCount)
+        shiftRowTexts(channel, kChannelCount - 1, 1);
+    setRowTexts(kChannelCount, {});
+    if (edited)
+        emit imageEdited();
+}
+
+void ChannelGrid::InsertChannel()
+{
+    CommitCellEditor();
+    const int channel = currentChannel();
+    if (ReadChannelInUse(d->app.image(), kChannelCount)) {
+        Message question;
+        question.text = tr("CH overflow") + QLatin1Char('\n') + tr("Last channel will be deleted.");
+        question.caption = kAppTitle;
+        question.icon = MsgIcon::Exclamation;
+        question.buttons = {MsgButton::Yes, MsgButton::No};
+        question.defaultButton = MsgButton::No;
+        if (d->dialogs.message(this, question) != MsgButton::Yes)
+            return;
+    }
+    const bool edited = d->app.apply("Insert", [&](RadioImage& img) { ostrilo::InsertChannel(img, channel); });
+    if (channel < kChannelCount)
+        shiftRowTexts(kChannelCount, channel + 1, -1);
+    setRowTexts(channel, {});
+    if (edited)
+        emit imageEdited();
+}
+
+} // namespace ostrilo
