@@ -1,0 +1,389 @@
+#include "channels/ChannelCsv.h"
+#include "channels/ChannelRecord.h"
+#include "image/Bcd.h"
+#include "image/ChannelMaps.h"
+#include "image/ModelCode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ostrilo {
+namespace {
+
+std::string readData(const std::string& name)
+{
+    std::ifstream in(std::string(OSTRILO_TESTDATA_DIR) + "/csv/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::uint8_t> fromHex(std::string_view hex)
+{
+    std::vector<std::uint8_t> bytes;
+    int high = -1;
+    for (char c : hex) {
+        int v = -1;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        if (v < 0)
+            continue;
+        if (high < 0) {
+            high = v;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(high * 16 + v));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> record(const RadioImage& image, int channel)
+{
+    const auto row = image.row(channel);
+    return {row.begin(), row.end()};
+}
+
+// The bytes a channel owns outside its record: name and the two map bits.
+struct ChannelExtras {
+    std::string name;
+    bool inUse;
+    bool scan;
+    friend bool operator==(const ChannelExtras&, const ChannelExtras&) = default;
+};
+ChannelExtras extras(const RadioImage& image, int channel)
+{
+    return {LoadChannelName(image, channel), ReadChannelInUse(image, channel), ReadChannelInScan(image, channel)};
+}
+
+struct KnownChannel {
+    int channel;
+    const char* hex;
+    const char* name;
+    bool scan;
+};
+
+// Records written out byte by byte, as the channel editors leave them.
+constexpr KnownChannel kKnown[] = {
+    {1, "00 25 51 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "CALL", true},
+    {2, "00 00 56 14  00 00 06 00  FF FF 30 12  81 01 FF FF", "RPT1", true},  // -0.6, Tone 123.0, Mid
+    {3, "25 06 60 14  00 00 00 00  00 10 00 10  00 20 FF FF", "", false},     // 6.25 kHz, TSQL 100.0, Low, narrow
+    {5, "00 00 70 14  00 00 06 00  23 80 23 80  42 01 FF FF", "UP 1 ", true}, // +0.6, D023N both ways
+    {7, "00 00 65 14  00 00 00 00  54 87 54 C7  02 01 FF FF", "A*B", true},   // D754I out, D754N in
+    {10, "00 10 60 14  00 00 00 00  25 80 70 06  02 01 FF FF", "", true},     // 67.0 -> D025N
+    {11, "00 20 60 14  00 00 00 00  41 25 31 C0  02 01 FF FF", "", true},     // D031I -> 254.1
+    {12, "00 30 60 14  00 00 00 00  19 07 FF FF  02 01 FF FF", "", true},     // -> 71.9
+    {13, "00 40 60 14  00 00 00 00  47 C0 FF FF  02 01 FF FF", "", true},     // -> D047I
+    {14, "00 50 60 14  00 00 00 00  FF FF 51 80  02 01 FF FF", "", true},     // D051N ->
+    {15, "00 60 60 14  00 00 00 00  97 07 70 07  02 01 FF FF", "", true},     // 77.0 -> 79.7
+    {16, "00 70 60 14  00 00 00 00  71 C0 65 80  02 01 FF FF", "", true},     // D065N -> D071I
+    {128, "00 00 40 17  00 00 00 00  FF FF FF FF  02 01 FF FF", "ZZZZZ", false},
+};
+
+RadioImage blankVhf()
+{
+    RadioImage image;
+    image.set(Addr::BandCharacter, kBandVhf);
+    ResetImageData(image);
+    return image;
+}
+
+const BandLimits kVhf = BandLimitsFor(kBandVhf);
+
+RadioImage knownImage()
+{
+    RadioImage image = blankVhf();
+    for (const auto& k : kKnown) {
+        const auto bytes = fromHex(k.hex);
+        for (int i = 0; i < 16; ++i)
+            image.set(Addr::channelBase(k.channel) + i, bytes[static_cast<std::size_t>(i)]);
+        StoreChannelName(image, k.channel, k.name);
+        SetChannelInUse(image, k.channel, true);
+        SetChannelScan(image, k.channel, k.scan);
+    }
+    return image;
+}
+
+TEST(ChannelCsvExport, KnownImageGivesTheExpectedText)
+{
+    RadioImage image = knownImage();
+    // A record behind a clear in-use bit is not a channel and stays out.
+    StoreFrequencyText(image, Addr::channelBase(20), "145.00000");
+    StoreChannelName(image, 20, "GHOST");
+    EXPECT_EQ(ExportChannelsCsv(image), readData("known-export.csv"));
+}
+
+TEST(ChannelCsvExport, BlankImageGivesTheHeaderOnly)
+{
+    EXPECT_EQ(ExportChannelsCsv(blankVhf()), std::string(kCsvHeader) + "\n");
+}
+
+TEST(ChannelCsvExport, AwkwardNameBytesAreQuotedAndReadBack)
+{
+    RadioImage image = blankVhf();
+    const std::string_view csv = "Location,Frequency\n1,145.0\n";
+    ASSERT_EQ(ImportChannelsCsv(image, csv, kVhf).imported, 1);
+    // Bytes a radio read or the memory map editor may leave in a name.
+    const std::uint8_t name[5] = {'A', ',', '"', 0x01, 0xE9};
+    for (int i = 0; i < 5; ++i)
+        image.set(Addr::channelNameBase(1) + i, name[i]);
+
+    const std::string text = ExportChannelsCsv(image);
+    EXPECT_NE(text.find("\n1,\"A,\"\"\xC3\xA9\",145.000000,"), std::string::npos) << text;
+
+    RadioImage back = blankVhf();
+    const auto result = ImportChannelsCsv(back, text, kVhf);
+    ASSERT_EQ(result.imported, 1);
+    EXPECT_EQ(LoadChannelName(back, 1), "A");
+    EXPECT_EQ(record(back, 1), record(image, 1));
+}
+
+TEST(ChannelCsvImport, RoundTripOntoABlankImageGivesIdenticalChannels)
+{
+    const RadioImage known = knownImage();
+    RadioImage image = blankVhf();
+    const auto result = ImportChannelsCsv(image, ExportChannelsCsv(known), kVhf);
+    EXPECT_EQ(result.imported, 13);
+    EXPECT_EQ(result.skipped, 0);
+    EXPECT_TRUE(result.changed);
+    EXPECT_EQ(image, known);
+}
+
+TEST(ChannelCsvImport, MixedFile)
+{
+    RadioImage image = blankVhf();
+    ASSERT_EQ(ImportChannelsCsv(image, "Location,Name,Frequency\n1,OLD1,146.5\n20,KEEP,146.6\n40,KEEP2,146.7\n", kVhf)
+                  .imported,
+              3);
+    const RadioImage before = image;
+
+    const auto result = ImportChannelsCsv(image, readData("mixed.csv"), kVhf);
+
+    const std::vector<std::string> expectedReport = {
+        "Channel 1: imported",
+        "Channel 1: name \"Simplex\" stored as \"SIMPL\"",
+        "Channel 2: imported",
+        "Channel 3: imported",
+        "Channel 4: imported",
+        "Channel 10: imported",
+        "Channel 11: imported",
+        "Channel 12: imported",
+        "Channel 13: imported",
+        "Channel 14: imported",
+        "Channel 15: imported",
+        "Channel 16: imported",
+        "Channel 17: imported",
+        "Line 15: skipped, 480.000000 MHz is outside 136-174 MHz",
+        "Channel 21: imported",
+        "Channel 21: name \"A,\"B\"?C\" stored as \"ABC\"",
+        "Channel 22: imported",
+        "Channel 22: transmit tone \"69.4\" is not in the radio's list, set to None",
+        "Channel 23: imported",
+        "Channel 23: transmit DCS code \"036\" is not in the radio's list, set to None",
+        "Channel 23: receive DCS code \"036\" is not in the radio's list, set to None",
+        "Channel 23: name \"NOCODE\" stored as \"NOCOD\"",
+        "Line 21: skipped, channel 1 was already imported from line 3",
+        "Line 22: skipped, location \"0\" is not a channel 1 to 128",
+        "Line 23: skipped, location \"200\" is not a channel 1 to 128",
+        "Channel 24: imported",
+        "Channel 24: frequency 145.123400 MHz rounded to 145.12500 MHz",
+        "Channel 25: imported",
+        "Line 28: skipped, mode \"AM\" is not supported",
+        "Line 29: skipped, duplex \"off\" is not supported",
+        "Line 30: skipped, frequency \"146.1200001\" is not a number of MHz with up to six decimals",
+        "Line 31: skipped, transmit frequency 174.500000 MHz is outside 136-174 MHz",
+        "Channel 30: imported",
+        "Channel 30: tone mode \"WHAT\" is unknown, imported without tones",
+        "Channel 30: power \"5W\" is unknown, set to High",
+        "Channel 30: skip \"P\" is unknown, channel scanned",
+    };
+    EXPECT_EQ(result.report, expectedReport);
+    EXPECT_EQ(result.summary, "18 channels imported, 8 rows skipped.");
+    EXPECT_EQ(result.imported, 18);
+    EXPECT_EQ(result.skipped, 8);
+    EXPECT_TRUE(result.changed);
+
+    constexpr KnownChannel expected[] = {
+        {1, "00 00 55 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "SIMPL", true},
+        {2, "00 00 57 14  00 00 06 00  FF FF 09 11  81 21 FF FF", "RPT", true},   // Tone 110.9, Mid, narrow
+        {3, "00 20 65 14  00 00 00 00  30 12 30 12  00 01 FF FF", "TSQL", false}, // TSQL 123.0, Low, skip
+        {4, "00 60 70 14  00 00 06 00  54 87 23 C0  42 01 FF FF", "DCS", true},   // D023I out, D754N in
+        {10, "00 10 60 14  00 00 00 00  41 25 70 06  02 01 FF FF", "X1", true},   // Tone->Tone
+        {11, "00 20 60 14  00 00 00 00  25 C0 93 06  02 01 FF FF", "X2", true},   // Tone->DTCS
+        {12, "00 30 60 14  00 00 00 00  19 07 26 C0  02 01 FF FF", "X3", true},   // DTCS->Tone
+        {13, "00 40 60 14  00 00 00 00  FF FF 31 C0  02 01 FF FF", "X4", true},   // DTCS->
+        {14, "00 50 60 14  00 00 00 00  32 C0 FF FF  02 01 FF FF", "X5", true},   // ->DTCS
+        {15, "00 60 60 14  00 00 00 00  44 07 FF FF  02 01 FF FF", "X6", true},   // ->Tone
+        {16, "00 70 60 14  00 00 00 00  47 C0 43 C0  02 01 FF FF", "X7", true},   // DTCS->DTCS
+        {17, "00 80 60 14  00 00 00 00  FF FF 70 07  02 01 FF FF", "X8", true},   // Tone->
+        {21, "50 12 50 14  00 00 00 00  FF FF FF FF  02 00 FF FF", "ABC", true},  // 6.25 kHz raster
+        {22, "00 50 55 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "ODD", true},
+        {23, "00 60 55 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "NOCOD", true},
+        {24, "00 25 51 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "ROUND", true},
+        {25, "00 00 53 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "SHORT", true}, // missing fields
+        {30, "00 30 61 14  00 00 06 00  FF FF FF FF  42 01 FF FF", "SPLIT", true}, // split to 146.73
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE("channel " + std::to_string(e.channel));
+        EXPECT_EQ(record(image, e.channel), fromHex(e.hex));
+        EXPECT_EQ(extras(image, e.channel), (ChannelExtras{e.name, true, e.scan}));
+    }
+    // Channels the file does not name, or names only in rows it skips, stay as they were.
+    for (int ch : {5, 20, 26, 27, 28, 29, 40, 128}) {
+        SCOPED_TRACE("channel " + std::to_string(ch));
+        EXPECT_EQ(record(image, ch), record(before, ch));
+        EXPECT_EQ(extras(image, ch), extras(before, ch));
+    }
+}
+
+TEST(ChannelCsvImport, OlderSeventeenColumnFile)
+{
+    RadioImage image = blankVhf();
+    const auto result = ImportChannelsCsv(image, readData("legacy17.csv"), kVhf);
+    const std::vector<std::string> expectedReport = {
+        "Channel 1: imported",
+        "Channel 2: imported",
+        "Channel 3: imported",
+        "Channel 3: cross mode \"\" is unknown, imported without tones",
+    };
+    EXPECT_EQ(result.report, expectedReport);
+    EXPECT_EQ(result.summary, "3 channels imported.");
+    // Without RxDtcsCode the one code serves both ways; without Power it is High.
+    EXPECT_EQ(record(image, 1), fromHex("00 40 69 14  00 00 06 00  FF FF 00 10  82 01 FF FF"));
+    EXPECT_EQ(record(image, 2), fromHex("00 30 73 14  00 00 06 00  11 C4 11 84  42 21 FF FF"));
+    EXPECT_EQ(record(image, 3), fromHex("00 60 73 14  00 00 00 00  FF FF FF FF  02 01 FF FF"));
+    EXPECT_EQ(extras(image, 2), (ChannelExtras{"DCS", true, false}));
+}
+
+TEST(ChannelCsvImport, BandOfTheImageDecides)
+{
+    const std::string_view csv = "Location,Frequency,Duplex,Offset\n1,438.5,-,7.6\n2,145.5\n";
+    RadioImage image;
+    image.set(Addr::BandCharacter, kBandUhf);
+    ResetImageData(image);
+    const auto result = ImportChannelsCsv(image, csv, BandLimitsFor(kBandUhf));
+    EXPECT_EQ(result.report, (std::vector<std::string>{
+                                 "Channel 1: imported",
+                                 "Line 3: skipped, 145.500000 MHz is outside 400-470 MHz",
+                             }));
+    EXPECT_EQ(record(image, 1), fromHex("00 00 85 43  00 00 76 00  FF FF FF FF  82 01 FF FF"));
+}
+
+TEST(ChannelCsvImport, TextsWithoutAUsableRowChangeNothing)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"empty", "", "No channel was imported: the file holds no lines."},
+        {"only a mark and comments", "\xEF\xBB\xBF# nothing here\r\n#\r\n\r\n",
+         "No channel was imported: the file holds no lines."},
+        {"no header", "1,CALL,145.125000\n",
+         "No channel was imported: the first line does not name the columns Location and Frequency."},
+        {"header without Frequency", "Location,Name\n1,CALL\n",
+         "No channel was imported: the first line does not name the columns Location and Frequency."},
+        {"header only", "Location,Frequency\n", "No channel was imported: the file has no channel rows."},
+        {"only bad rows", "Location,Frequency\n1,480\n0,145\nx,145\n2,\n3,abc\n",
+         "No channel was imported: no row of the file could be used."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RadioImage image = knownImage();
+        const RadioImage before = image;
+        const auto result = ImportChannelsCsv(image, c.text, kVhf);
+        EXPECT_EQ(result.summary, c.summary);
+        EXPECT_EQ(result.imported, 0);
+        EXPECT_FALSE(result.changed);
+        EXPECT_EQ(image, before);
+    }
+}
+
+TEST(ChannelCsvImport, ReimportingTheSameChannelsReportsNoChange)
+{
+    RadioImage image = knownImage();
+    const auto result = ImportChannelsCsv(image, ExportChannelsCsv(image), kVhf);
+    EXPECT_EQ(result.imported, 13);
+    EXPECT_FALSE(result.changed);
+}
+
+TEST(ChannelCsvImport, ReportTextForTheMessageBox)
+{
+    RadioImage image = blankVhf();
+    const auto result = ImportChannelsCsv(image, "Location,Frequency\n1,145\n2,480\n", kVhf);
+    EXPECT_EQ(CsvImportReportText(result), "1 channel imported, 1 row skipped.\n\n"
+                                           "Channel 1: imported\n"
+                                           "Line 3: skipped, 480.000000 MHz is outside 136-174 MHz");
+}
+
+// Whatever the text, the reader ends, the report stays short, and every
+// channel in use afterwards lies in the band on one of the two rasters.
+void expectSane(const RadioImage& image, const RadioImage& before, const CsvImportResult& result)
+{
+    EXPECT_LE(result.report.size(), 401u);
+    if (result.imported == 0) {
+        EXPECT_EQ(image, before);
+        return;
+    }
+    for (int ch = 1; ch <= kChannelCount; ++ch) {
+        if (!ReadChannelInUse(image, ch) || ReadChannelInUse(before, ch) == ReadChannelInUse(image, ch))
+            continue;
+        const auto rx = BcdValue(image, Addr::channelBase(ch));
+        const auto tx = TxFrequencyUnits(image, ch);
+        for (auto f : {rx, tx}) {
+            EXPECT_GE(f, 13600000);
+            EXPECT_LE(f, 17400000);
+            EXPECT_TRUE(f % 500 == 0 || f % 625 == 0) << f;
+        }
+    }
+}
+
+TEST(ChannelCsvImport, GarbageInput)
+{
+    std::mt19937 random(20240611);
+    std::vector<std::string> texts;
+    const std::string alphabet = "0123456789.,\"\r\n#-+ LocatinFrequcyTSQLDC>";
+    for (int i = 0; i < 300; ++i) {
+        std::string t = i % 2 ? "Location,Frequency,Tone,CrossMode,DtcsCode,Offset,Duplex,Name\n" : "";
+        const int length = static_cast<int>(random() % 2000);
+        for (int j = 0; j < length; ++j)
+            t.push_back(i % 3 ? alphabet[random() % alphabet.size()] : static_cast<char>(random() % 256));
+        texts.push_back(std::move(t));
+    }
+    texts.push_back("\"");
+    texts.push_back("Location,Frequency\n\"1,145.0");
+    texts.push_back(std::string(1 << 20, '"'));
+    texts.push_back("Location,Frequency\n1," + std::string(1 << 20, '1') + "\n");
+    texts.push_back("Location,Frequency," + std::string(200000, ',') + "\n1,145\n");
+    texts.push_back(std::string("Location,Frequency\n\0\0\0,1\n", 24));
+    std::string many = "Location,Frequency\n";
+    for (int i = 0; i < 100000; ++i)
+        many += "7,145.5\n";
+    texts.push_back(many);
+
+    for (const auto& t : texts) {
+        RadioImage image = knownImage();
+        const RadioImage before = image;
+        const auto result = ImportChannelsCsv(image, t, kVhf);
+        expectSane(image, before, result);
+    }
+
+    RadioImage image = blankVhf();
+    const auto result = ImportChannelsCsv(image, many, kVhf);
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(result.skipped, 99999);
+    EXPECT_EQ(result.report.back(), "... and 99600 more lines not shown");
+}
+
+} // namespace
+} // namespace ostrilo
