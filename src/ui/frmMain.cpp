@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -92,6 +93,10 @@ frmMain::frmMain(modMain& app, UserDialogs& dialogs, SettingsStore& settings, QW
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    // A Read from Radio starts a new history inside the transfer code.
+    for (const char* name : {"mnuProgram_Read", "mnuProgram_Write"})
+        if (auto* item = findChild<QAction*>(QString::fromLatin1(name)))
+            connect(item, &QAction::triggered, this, &frmMain::updateUndoActions);
     resize(1000, 640);
 
     // The channel menu is a popup only; Paste waits for the first copy.
@@ -102,6 +107,7 @@ frmMain::frmMain(modMain& app, UserDialogs& dialogs, SettingsStore& settings, QW
     ResetImage();
     app_.TakeSnapshot();
     app_.clearHistory();
+    updateUndoActions();
     CheckComPortItem();
     app_.FileName = modMain::kUntitled;
     UpdateTitle();
@@ -157,6 +163,8 @@ void frmMain::buildCentral()
     connect(grid_, &ChannelGrid::memoryMapRequested, this, &frmMain::OpenMemoryMap);
     connect(grid_, &ChannelGrid::popupMenuRequested, this, &frmMain::PopupMemChMenu);
     connect(grid_, &ChannelGrid::channelCopied, this, &frmMain::EnablePaste);
+    connect(grid_, &ChannelGrid::imageEdited, this, &frmMain::updateUndoActions);
+    connect(vfo_, &VfoFrame::imageEdited, this, &frmMain::updateUndoActions);
 }
 
 void frmMain::buildMenus()
@@ -195,6 +203,15 @@ void frmMain::buildMenus()
             &frmMain::MemChInsert);
 
     QMenu* edit = addMenu(bar, "mnuEdit", tr("&Edit"), 4);
+    undoItem_ = addItem(edit, "mnuEdit_Undo", tr("&Undo"), 0);
+    undoItem_->setShortcuts(QKeySequence::Undo);
+    connect(undoItem_, &QAction::triggered, this, &frmMain::EditUndo);
+    redoItem_ = addItem(edit, "mnuEdit_Redo", tr("&Redo"), 0);
+    redoItem_->setShortcuts(QKeySequence::Redo);
+    connect(redoItem_, &QAction::triggered, this, &frmMain::EditRedo);
+    addBar(edit, "mnuEdit_BarUndo");
+    // Whatever changed the history on the way here, the menu shows it.
+    connect(edit, &QMenu::aboutToShow, this, &frmMain::updateUndoActions);
     connect(addItem(edit, "mnuEdit_OptFeatures", tr("&Optional Features"), 4100), &QAction::triggered, this,
             &frmMain::EditOptFeatures);
     addBar(edit, "mnuEdit_Bar1");
@@ -243,8 +260,8 @@ void frmMain::buildToolbar()
     tlbActions_->toggleViewAction()->setVisible(false);
 
     // The pictures of ilsToolBarBMP, in button order; an empty key is a separator.
-    static const char* const kButtons[] = {"New",  "Open",  "Save", "",      "Copy", "Paste",
-                                           "Clear", "",     "Read", "Write", "",     "About"};
+    static const char* const kButtons[] = {"New",   "Open", "Save", "",      "Copy", "Paste", "Clear", "",
+                                           "Read",  "Write", "",    "About", "",     "Undo",  "Redo"};
     for (const char* key : kButtons) {
         if (!*key) {
             tlbActions_->addSeparator();
@@ -372,6 +389,30 @@ void frmMain::SetPasteEnabled(bool enabled)
 
 void frmMain::EnablePaste() { SetPasteEnabled(true); }
 
+void frmMain::updateUndoActions()
+{
+    // A step name is ours, but a stray '&' must not turn into a mnemonic.
+    const auto named = [](const QString& verb, const std::string& step) {
+        if (step.empty())
+            return verb;
+        return verb + QLatin1Char(' ') + QString::fromStdString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
+    const QString undoText = named(tr("&Undo"), app_.undoName());
+    const QString redoText = named(tr("&Redo"), app_.redoName());
+    undoItem_->setText(undoText);
+    undoItem_->setEnabled(app_.canUndo());
+    redoItem_->setText(redoText);
+    redoItem_->setEnabled(app_.canRedo());
+    if (QAction* button = toolbarButton(QStringLiteral("Undo"))) {
+        button->setEnabled(app_.canUndo());
+        button->setToolTip(QString(undoText).remove(QLatin1Char('&')));
+    }
+    if (QAction* button = toolbarButton(QStringLiteral("Redo"))) {
+        button->setEnabled(app_.canRedo());
+        button->setToolTip(QString(redoText).remove(QLatin1Char('&')));
+    }
+}
+
 // ---------------------------------------------------------------- File menu
 
 void frmMain::FileNew()
@@ -389,6 +430,7 @@ void frmMain::FileNew()
     ResetImage();
     app_.TakeSnapshot();
     app_.clearHistory();
+    updateUndoActions();
     grid_->ClearAll();
     app_.FileName = modMain::kUntitled;
     UpdateTitle();
@@ -444,6 +486,7 @@ void frmMain::FileOpen()
     RefreshMainView();
     app_.TakeSnapshot();
     app_.clearHistory();
+    updateUndoActions();
     app_.FileName = path.toStdString();
     UpdateTitle();
     SetPasteEnabled(false);
@@ -549,6 +592,7 @@ void frmMain::ModelInfo()
     RefreshMainView();
     app_.TakeSnapshot();
     app_.clearHistory();
+    updateUndoActions();
     grid_->setFocus();
     app_.FileName = modMain::kUntitled;
     UpdateTitle();
@@ -590,11 +634,49 @@ void frmMain::PopupMemChMenu(const QPoint& globalPos) { mnuMemCH_->popup(globalP
 
 // ---------------------------------------------------------------- Edit menu and the two buttons
 
+void frmMain::EditUndo()
+{
+    // A pending cell edit becomes a step of its own first, so Undo takes back
+    // what the user typed last.
+    CommitCellEditor();
+    if (app_.undo())
+        ShowSteppedImage();
+    updateUndoActions();
+}
+
+void frmMain::EditRedo()
+{
+    CommitCellEditor();
+    if (app_.redo())
+        ShowSteppedImage();
+    updateUndoActions();
+}
+
+void frmMain::ShowSteppedImage()
+{
+    const int channel = grid_->currentChannel();
+    const int column = grid_->currentGridColumn();
+    const int scroll = grid_->verticalScrollBar()->value();
+
+    // A memory-map step may have changed the band character: the limits
+    // follow it, but an invalid one is left as the step had it rather than
+    // repaired, so the image stays exactly as it was.
+    const auto band = app_.image().at(Addr::BandCharacter);
+    if (band == kBandVhf || band == kBandUhf)
+        app_.ApplyModelCode();
+    RefreshMainView();
+    if (channel >= 1 && column >= 1)
+        grid_->setCurrentGridCell(channel, column);
+    grid_->verticalScrollBar()->setValue(scroll);
+    UpdateTitle();
+}
+
 void frmMain::EditOptFeatures()
 {
     CommitCellEditor();
     frmOptFeatures dialog(app_, dialogs_, this);
     dialog.exec();
+    updateUndoActions();
 }
 
 void frmMain::EditRadio()
@@ -602,6 +684,7 @@ void frmMain::EditRadio()
     CommitCellEditor();
     frmRadio dialog(app_, dialogs_, this);
     dialog.exec();
+    updateUndoActions();
 }
 
 void frmMain::EditEmbMsg()
@@ -609,6 +692,7 @@ void frmMain::EditEmbMsg()
     CommitCellEditor();
     frmEmbMsg dialog(app_, this);
     dialog.exec();
+    updateUndoActions();
 }
 
 void frmMain::ChannelEdit()
@@ -619,6 +703,7 @@ void frmMain::ChannelEdit()
         channel = 1;
     frmMrEdit dialog(app_, dialogs_, *grid_, channel, this);
     dialog.exec();
+    updateUndoActions();
 }
 
 void frmMain::VfoMore()
@@ -626,6 +711,7 @@ void frmMain::VfoMore()
     CommitCellEditor();
     frmVfoEdit dialog(app_, dialogs_, *vfo_, this);
     dialog.exec();
+    updateUndoActions();
 }
 
 void frmMain::OpenMemoryMap()
@@ -633,6 +719,7 @@ void frmMain::OpenMemoryMap()
     CommitCellEditor();
     frmMemoryMap dialog(app_, this);
     dialog.exec();
+    updateUndoActions();
 }
 
 // ---------------------------------------------------------------- Program and COM Port menus
@@ -691,6 +778,12 @@ void frmMain::tlbActions_ButtonClick(const QString& key)
         ProgramWrite();
     else if (key == QLatin1String("About"))
         HelpAbout();
+    else if (key == QLatin1String("Undo"))
+        EditUndo();
+    else if (key == QLatin1String("Redo"))
+        EditRedo();
+    // Read from Radio starts a new history, and any command may have made a step.
+    updateUndoActions();
 }
 
 } // namespace ostrilo

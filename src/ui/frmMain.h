@@ -43,6 +43,10 @@ public:
     // The blank image and the VFO frame set to match.
     void ResetImage();
     void CommitCellEditor();
+    // The Undo and Redo items and buttons: enabled when there is a step,
+    // named after it ("&Undo Paste"). Run after anything that may have
+    // changed the history.
+    void updateUndoActions();
 
     // The hidden "MemCH Edit" menu, popped up over the grid.
     QMenu* mnuMemCH() const { return mnuMemCH_; }
@@ -69,6 +73,10 @@ public slots:
     void MemChClear();
     void MemChDelete();
     void MemChInsert();
+
+    // Undo and Redo: the image as it was before / after the step, shown afresh.
+    void EditUndo();
+    void EditRedo();
 
     void EditOptFeatures();
     void EditRadio();
@@ -110,6 +118,9 @@ private:
     // The shared end of Save, Save As and the Yes of Open and closing.
     bool WriteFile();
     void UpdateClock();
+    // After an undo or redo: the view from the image, keeping the grid's
+    // current cell and scroll position.
+    void ShowSteppedImage();
 
     modMain& app_;
     UserDialogs& dialogs_;
@@ -121,6 +132,8 @@ private:
     QToolBar* tlbActions_ = nullptr;
     QPushButton* Command2_ = nullptr;
     QAction* comItems_[4] = {};
+    QAction* undoItem_ = nullptr;
+    QAction* redoItem_ = nullptr;
     QLabel* dateLabel_ = nullptr;
     QLabel* timeLabel_ = nullptr;
     QTimer* clock_ = nullptr;

@@ -326,7 +326,8 @@ void tst_MainWindow::menuBarAndHiddenMenu()
              (QStringList{"mnuFile_New", "mnuFile_Open", "mnuFile_Save", "mnuFile_SaveAs", "mnuFile_Bar1",
                           "mnuFile_Exit"}));
     QCOMPARE(names(w.findChild<QMenu*>("mnuEdit")),
-             (QStringList{"mnuEdit_OptFeatures", "mnuEdit_Bar1", "mnuEdit_ANI", "mnuEdit_Bar2", "mnuEdit_EmbMsg"}));
+             (QStringList{"mnuEdit_Undo", "mnuEdit_Redo", "mnuEdit_BarUndo", "mnuEdit_OptFeatures", "mnuEdit_Bar1",
+                          "mnuEdit_ANI", "mnuEdit_Bar2", "mnuEdit_EmbMsg"}));
     QCOMPARE(names(w.mnuMemCH()), (QStringList{"mnuMemCH_Copy", "mnuMemCH_Paste", "mnuMemCH_Bar2", "mnuMemCH_Clear",
                                                "mnuMemCH_Delete", "mnuMemCH_Insert"}));
     QVERIFY(w.findChild<QAction*>("mnuFile_Bar1")->isSeparator());
@@ -345,7 +346,9 @@ void tst_MainWindow::toolbarLayout()
     QToolBar* bar = w.tlbActions();
     QCOMPARE(bar->objectName(), QStringLiteral("tlbActions"));
 
-    const QStringList expected{"New", "Open", "Save", "", "Copy", "Paste", "Clear", "", "Read", "Write", "", "About"};
+    // The twelve of the original, then Undo and Redo.
+    const QStringList expected{"New",  "Open",  "Save", "",      "Copy", "Paste", "Clear", "",
+                               "Read", "Write", "",     "About", "",     "Undo",  "Redo"};
     const QList<QAction*> items = bar->actions();
     QCOMPARE(items.size(), expected.size());
     for (int i = 0; i < items.size(); ++i) {
