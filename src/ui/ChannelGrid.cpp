@@ -337,12 +337,11 @@ bool ChannelGrid::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == d->cboQtDqt || watched == d->cboPowerScan) {
-        auto* list = static_cast<QComboBox*>(watched);
         switch (event->type()) {
         case QEvent::KeyPress:
-            return listEditorKey(list, static_cast<QKeyEvent*>(event));
+            return listEditorKey(static_cast<QKeyEvent*>(event));
         case QEvent::FocusOut:
-            editorFocusOut(list, static_cast<QFocusEvent*>(event));
+            editorFocusOut(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event));
             return false;
         default:
             return false;

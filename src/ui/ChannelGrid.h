@@ -94,7 +94,7 @@ private:
     void CommitTone();
     void CommitPowerScan();
     bool frequencyEditorKey(QKeyEvent* event);
-    bool listEditorKey(QComboBox* list, QKeyEvent* event);
+    bool listEditorKey(QKeyEvent* event);
     bool frequencyEditorMouse(QMouseEvent* event);
     void editorFocusOut(QWidget* editor, const QFocusEvent* event);
 

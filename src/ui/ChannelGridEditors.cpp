@@ -52,7 +52,9 @@ void ChannelGrid::setUpEditors()
     d->txtMemChannel->setFrame(false);
     d->txtMemChannel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     d->txtMemChannel->setContextMenuPolicy(Qt::NoContextMenu);
-    d->txtMemChannel->setAcceptDrops(false); // only typed digits may reach the box
+    // Only typed digits may reach the box: no drops, no input-method text.
+    d->txtMemChannel->setAcceptDrops(false);
+    d->txtMemChannel->setAttribute(Qt::WA_InputMethodEnabled, false);
 
     d->cboQtDqt = new QComboBox(viewport());
     d->cboQtDqt->setObjectName(QStringLiteral("cboQtDqt"));
@@ -348,7 +350,7 @@ bool ChannelGrid::frequencyEditorKey(QKeyEvent* event)
     return false;
 }
 
-bool ChannelGrid::listEditorKey(QComboBox* list, QKeyEvent* event)
+bool ChannelGrid::listEditorKey(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -374,7 +376,6 @@ bool ChannelGrid::listEditorKey(QComboBox* list, QKeyEvent* event)
         }
         return true;
     }
-    Q_UNUSED(list);
     return runRowShortcut(event);
 }
 

@@ -703,8 +703,9 @@ private slots:
         // Tab out of the editor commits too, and the focus goes on.
         openAt(3, Rx);
         typeKeys("148");
-        elsewhere->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
         QTRY_VERIFY(elsewhere->hasFocus());
+        QVERIFY(!visibleEditor());
         QCOMPARE(grid->cellText(3, Rx), QStringLiteral("148.00000"));
 
         // A drop-down or a menu popping up is not leaving.
