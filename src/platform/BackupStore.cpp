@@ -1,0 +1,161 @@
+#include "platform/BackupStore.h"
+
+#include "storage/DataFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace ostrilo {
+
+namespace {
+
+// More backups than this within one second means something is wrong with
+// the folder, not that the user is that quick.
+constexpr int kMaxSequence = 999;
+
+const QRegularExpression& BackupNamePattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^read-(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2})(?:-(\d{1,4}))?\.dat$)"));
+    return pattern;
+}
+
+struct BackupName {
+    QString fileName;
+    QString stamp;
+    int sequence = 1;
+};
+
+// Newest first. The sequence counts as a number: "-10" is newer than "-9",
+// and the plain name is the first of its second.
+std::vector<BackupName> ListBackups(const QString& folder)
+{
+    std::vector<BackupName> names;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = BackupNamePattern().match(entry);
+        if (!match.hasMatch())
+            continue;
+        BackupName name{entry, match.captured(1), 1};
+        if (match.hasCaptured(2))
+            name.sequence = match.captured(2).toInt();
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(), [](const BackupName& a, const BackupName& b) {
+        if (a.stamp != b.stamp)
+            return a.stamp > b.stamp;
+        return a.sequence > b.sequence;
+    });
+    return names;
+}
+
+} // namespace
+
+BackupStore::BackupStore() : BackupStore(DefaultFolder()) {}
+
+BackupStore::BackupStore(const QString& folder) : folder_(folder) {}
+
+QString BackupStore::DefaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+}
+
+QString BackupStore::FileNameFor(const QDateTime& moment, int sequence)
+{
+    QString name = QStringLiteral("read-") + moment.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    if (sequence > 1)
+        name += QStringLiteral("-%1").arg(sequence);
+    return name + QStringLiteral(".dat");
+}
+
+bool BackupStore::ensureFolder(QString* error) const
+{
+    if (folder_.isEmpty()) {
+        if (error != nullptr)
+            *error = QStringLiteral("There is no folder for backups on this system.");
+        return false;
+    }
+    if (QFileInfo(folder_).isDir() || QDir().mkpath(folder_))
+        return true;
+    if (error != nullptr)
+        *error = QStringLiteral("Cannot create the backup folder %1.").arg(QDir::toNativeSeparators(folder_));
+    return false;
+}
+
+std::optional<QString> BackupStore::save(const RadioImage& image, QString* error)
+{
+    auto failed = [error](const QString& why) -> std::optional<QString> {
+        if (error != nullptr)
+            *error = why;
+        return std::nullopt;
+    };
+    if (!ensureFolder(error))
+        return std::nullopt;
+
+    const EncodedDataFile encoded = EncodeDataFile(image);
+    if (!encoded.ok())
+        return failed(QStringLiteral("Cannot encode the backup: %1.")
+                          .arg(QString::fromStdString(std::string(CodecStatusText(encoded.status)))));
+
+    const QString where = QDir::toNativeSeparators(folder_);
+    // Written whole under a name no backup has, then renamed: a backup is
+    // either complete or not there, and an existing backup is never replaced.
+    QTemporaryFile temp(folder_ + QStringLiteral("/.read-XXXXXX.tmp"));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        return failed(QStringLiteral("Cannot save a backup in %1: %2.").arg(where, temp.errorString()));
+    const QString tempPath = temp.fileName();
+    const auto size = static_cast<qint64>(encoded.bytes.size());
+    const bool written = temp.write(reinterpret_cast<const char*>(encoded.bytes.data()), size) == size && temp.flush();
+    const QString writeError = temp.errorString();
+    temp.close();
+    if (!written) {
+        QFile::remove(tempPath);
+        return failed(QStringLiteral("Cannot save a backup in %1: %2.").arg(where, writeError));
+    }
+
+    const QDateTime moment = clock_ ? clock_() : QDateTime::currentDateTime();
+    for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
+        const QString target = folder_ + QLatin1Char('/') + FileNameFor(moment, sequence);
+        // QFile::rename never replaces an existing file.
+        if (QFile::rename(tempPath, target)) {
+            prune(kKeep);
+            return target;
+        }
+        if (!QFileInfo::exists(target)) {
+            QFile::remove(tempPath);
+            return failed(QStringLiteral("Cannot save a backup in %1.").arg(where));
+        }
+    }
+    QFile::remove(tempPath);
+    return failed(QStringLiteral("Cannot save a backup in %1: too many backups in one second.").arg(where));
+}
+
+QStringList BackupStore::backups() const
+{
+    QStringList paths;
+    for (const BackupName& name : ListBackups(folder_))
+        paths << folder_ + QLatin1Char('/') + name.fileName;
+    return paths;
+}
+
+int BackupStore::prune(int keep)
+{
+    const std::vector<BackupName> names = ListBackups(folder_);
+    int removed = 0;
+    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < names.size(); ++i) {
+        if (QFile::remove(folder_ + QLatin1Char('/') + names[i].fileName))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace ostrilo
