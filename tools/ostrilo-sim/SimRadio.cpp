@@ -202,10 +202,16 @@ bool SimRadio::parse(std::vector<Reply>& out, std::size_t endIndex, bool moreInP
         }
         for (int c = 0; c < RadioImage::kRowSize; ++c)
             memory_.setCell(row, c, data[c]);
+        const bool corrupt = row == faults_.corruptWriteAtRow;
+        if (corrupt) {
+            faults_.corruptWriteAtRow = -1;
+            memory_.setCell(row, 0, static_cast<std::uint8_t>(data[0] ^ 0xFF));
+        }
         const bool wrong = row == faults_.wrongAckAtRow;
         if (wrong)
             faults_.wrongAckAtRow = -1;
-        Reply& r = reply({wrong ? kNak : kAck}, "write " + hexRow(row) + (wrong ? ": wrong answer (fault)" : ""));
+        Reply& r = reply({wrong ? kNak : kAck}, "write " + hexRow(row) + (wrong ? ": wrong answer (fault)" : "") +
+                                                   (corrupt ? ": stored wrong (fault)" : ""));
         if (row == kLastWrittenRow) {
             r.sessionEnded = true;
             programming_ = false;

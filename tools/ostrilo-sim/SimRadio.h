@@ -16,6 +16,7 @@ struct Faults {
     int wrongAckAtRow = -1;   // answer 0x15 where 06 belongs (the ack after this row's block, or its write)
     int shortBlockAtRow = -1; // answer this row's read request with 10 bytes only
     int hangupAtRow = -1;     // hang up the line at this row's request or block
+    int corruptWriteAtRow = -1; // store a wrong first byte for this row's write block, and acknowledge it
     bool wrongId = false;     // an identification with the band character changed
     bool garbageHandshake = false; // "PROGRAM" gets garbage before its 06
 };
