@@ -2,17 +2,20 @@
 
 #include "storage/DataFile.h"
 
+#include "channels/ChannelCsv.h"
 #include "channels/ChannelRecord.h"
 #include "image/Bcd.h"
 #include "image/ChannelMaps.h"
 #include "image/ModelCode.h"
 #include "image/ToneTable.h"
+#include "settings/OptionBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -176,20 +179,287 @@ TEST_F(Cli, InfoListsBandAndChannelsInUse)
     EXPECT_EQ(Run({"info", In("odd.dat")}).out.substr(0, 22), "Band: invalid (0x33)\nC");
 }
 
+constexpr const char* kVerbs[] = {"read", "write", "dump", "hexdump", "diff", "export-csv", "import-csv",
+                                  "info", "decode", "encode"};
+
 TEST_F(Cli, HelpAndBadArguments)
 {
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* verb : {"decode", "encode", "info"})
-        EXPECT_NE(help.out.find(verb), std::string::npos) << verb;
+    for (const char* verb : kVerbs)
+        EXPECT_NE(help.out.find(std::string("  ") + verb + " "), std::string::npos) << verb;
+    EXPECT_NE(help.out.find("Exit codes:"), std::string::npos);
 
-    EXPECT_EQ(Run({"info", "--help"}).exitCode, 0);
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"frobnicate"}, {"decode", "one"}, {"info"}, {"info", "a", "b"}, {"encode", "a", "b", "c"}}) {
-        const CliRun run = Run(args);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
+    for (const char* verb : kVerbs) {
+        SCOPED_TRACE(verb);
+        for (const char* flag : {"--help", "-h"}) {
+            const CliRun run = Run({verb, flag});
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.out.rfind(std::string("Usage: ostrilo-cli ") + verb + " ", 0), 0u) << run.out;
+            EXPECT_EQ(run.err, "");
+        }
     }
+    const CliRun readHelp = Run({"read", "--help"});
+    for (const char* option : {"--port DEVICE", "-o, --output FILE.dat", "--retries N", "--backup-dir DIR", "--no-backup"})
+        EXPECT_NE(readHelp.out.find(option), std::string::npos) << option;
+    EXPECT_NE(Run({"write", "--help"}).out.find("--verify"), std::string::npos);
+
+    for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                   {"frobnicate"},
+                                                                   {"decode", "one"},
+                                                                   {"info"},
+                                                                   {"info", "a", "b"},
+                                                                   {"encode", "a", "b", "c"},
+                                                                   {"dump", "--frob", "a.dat"},
+                                                                   {"diff", "a.dat"},
+                                                                   {"hexdump", "a.dat", "--verify"},
+                                                                   {"import-csv", "a.dat", "b.csv", "-o"},
+                                                                   {"import-csv", "a.dat", "b.csv", "-o", "x", "-o", "y"},
+                                                                   {"write", "--verify=yes", "a.dat"},
+                                                                   {"read", "--port"}}) {
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// A small image that holds something in every part the dump and diff show.
+RadioImage Fixture()
+{
+    RadioImage image;
+    image.set(Addr::BandCharacter, kBandVhf);
+    ResetImageData(image);
+
+    auto channel = [&](int n, const char* rx, const char* tx, std::uint8_t mode, std::uint8_t flags) {
+        const int base = Addr::channelBase(n);
+        StoreFrequencyText(image, base + ChannelRecord::RxFreq, rx);
+        image.set(base + ChannelRecord::ModeByte, mode);
+        image.set(base + ChannelRecord::FlagByte, flags);
+        StoreTxFrequency(image, n, rx, tx);
+        SetChannelInUse(image, n, true);
+    };
+    auto tone = [&](int address, const char* text) {
+        const ToneCode code = ToneTextToCode(text);
+        image.set(address, code.lo);
+        image.set(address + 1, code.hi);
+    };
+    channel(3, "146.52000", "146.52000", 0x02, 0xA0); // High, BCL, narrow
+    tone(Addr::channelBase(3) + ChannelRecord::DecodeTone, "D023N");
+    tone(Addr::channelBase(3) + ChannelRecord::EncodeTone, "88.5");
+    SetChannelScan(image, 3, true);
+    StoreChannelName(image, 3, "home");
+    channel(10, "145.60000", "145.00000", 0x14, 0x50); // beat shift 1, compand, Low; VOX, TX stop
+
+    Option::SquelchLevel.set(image, 0, 3);
+    Option::TimeOutTimer.set(image, 0, 2);
+    Option::Lamp.set(image, 0, 2);
+    Option::MessageMode.set(image, 0, 2);
+    Option::PasswordEnabled.set(image, 0, 1);
+    for (int i = 0; i < 4; ++i)
+        image.set(Addr::PasswordPin + i, static_cast<std::uint8_t>('1' + i));
+    image.set(Addr::PowerOnMessage, 'H');
+    image.set(Addr::PowerOnMessage + 1, 'I');
+
+    image.set(Addr::BroadcastSelected, 4);
+    const std::uint8_t ch1[4] = {0x00, 0x00, 0x80, 0x08}; // 88.00000
+    const std::uint8_t ch5[4] = {0x00, 0x00, 0x11, 0x10}; // 101.10000
+    for (int i = 0; i < 4; ++i) {
+        image.set(Addr::BroadcastTable + i, ch1[i]);
+        image.set(Addr::BroadcastTable + 16 + i, ch5[i]);
+    }
+    for (int i = 0; i < 5; ++i)
+        image.set(Addr::EmbeddedMessage + i, static_cast<std::uint8_t>("HELLO"[i]));
+    return image;
+}
+
+TEST_F(Cli, DumpShowsEveryPart)
+{
+    ASSERT_EQ(WriteDataFile(In("fixture.dat"), Fixture()), "");
+    const CliRun run = Run({"dump", In("fixture.dat")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, R"(Band: VHF 136-174 MHz
+
+VFO
+  RX Frequency                         150.00000
+  Step                                 5K
+  Offset Freq.                         5.00000
+  Duplex                               Off
+  DeCode                               None
+  EnCode                               None
+  TX Power                             High
+  Bandwidth                            Wide
+  Beat Shift                           Off
+  Option                               Off
+  BCL                                  Off
+  VOX                                  Off
+
+Channels in use: 2
+ CH  RX        TX        Decode Encode Power Scan Bandwidth Beat Shift  Option   BCL VOX TX Stop Name
+  3  146.52000 146.52000 D023N  88.5   High  Yes  Narrow    Off         Off      On  Off Off     "HOME"
+ 10  145.60000 145.00000 None   None   Low   No   wide      Beat Shift1 Compand  Off On  On      ""
+
+Options
+  Squelch Level                        3
+  Time Out Timer                       2min
+  APO                                  Off
+  Work Modes                           VFO Mode
+  Scan Modes                           Carrier
+  KeyLock Mode                         Key&UPDN
+  VOX Gain Level                       6
+  VOX Delay Time                       2S
+  VOX Inhibit on Receive               Off
+  Battery Save                         On
+  Beep Tone                            On
+  Roger Tone                           Off
+  Lamp                                 Auto
+  Channel Dis                          Frequency
+  Inhibit Receiver When Radio Working  Off
+  MsgMode                              MSG
+  PowerOn Msg                          "HI"
+  Radio Password                       On
+  Password Pin                         "1234"
+
+Broadcast radio
+  Channel   CH 5
+  CH 1      88.00000
+  CH 5      101.10000
+
+Embedded message: "HELLO"
+)");
+}
+
+TEST_F(Cli, DumpMarksStoredValuesWithoutAText)
+{
+    RadioImage image = Fixture();
+    image.set(0x00D, 0x0C);              // VFO step index 12
+    Option::SquelchLevel.set(image, 0, 10);
+    image.set(Addr::BroadcastSelected, 0xFF);
+    StoreChannelName(image, 3, "A\x01\"");
+    ASSERT_EQ(WriteDataFile(In("odd.dat"), image), "");
+    const CliRun run = Run({"dump", In("odd.dat")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* line : {"  Step                                 invalid (12)\n",
+                             "  Squelch Level                        invalid (10)\n",
+                             "  Channel   invalid (255)\n", "\"A\\x01\\\"\"\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+}
+
+TEST_F(Cli, HexdumpShowsTheMemoryMap)
+{
+    RadioImage image = Fixture();
+    image.set(0xFFF, 0x5A);
+    ASSERT_EQ(WriteDataFile(In("fixture.dat"), image), "");
+    const CliRun run = Run({"hexdump", In("fixture.dat")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream text(run.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 257u);
+    EXPECT_EQ(lines[0], "     0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F");
+    EXPECT_EQ(lines[1], "00_ 00 00 00 15 00 00 50 00 FF FF FF FF 02 00 FF FF");
+    EXPECT_EQ(lines[1 + 3], "03_ 00 20 65 14 00 00 00 00 23 80 85 08 02 A0 FF FF");
+    EXPECT_EQ(lines[1 + 0x9A], "9A_ 00 00 80 08 FF FF FF FF FF FF FF FF FF FF FF FF");
+    EXPECT_EQ(lines[1 + 0xFF], "FF_ FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF 5A");
+    for (int row = 0; row < 256; ++row) {
+        char heading[4];
+        std::snprintf(heading, sizeof heading, "%02X_", row);
+        EXPECT_EQ(lines[static_cast<std::size_t>(row) + 1].substr(0, 3), heading);
+    }
+}
+
+TEST_F(Cli, DiffListsFieldsThenTheOtherBytes)
+{
+    const RadioImage a = Fixture();
+    RadioImage b = a;
+    StoreFrequencyText(b, 0x000, "145.00000");                      // VFO RX
+    StoreFrequencyText(b, Addr::channelBase(3), "146.53000");       // CH 3 RX and so TX
+    StoreChannelName(b, 3, "work");
+    b.set(Addr::channelBase(3) + ChannelRecord::ModeByte, 0x03);    // power 3 still reads High
+    SetChannelInUse(b, 10, false);                                  // CH 10 emptied...
+    b.fill(Addr::channelBase(10), Addr::channelBase(10) + 15, 0xFF); // ...with its record
+    SetChannelScan(b, 10, false);
+    SetChannelInUse(b, 20, true);                                   // a new channel, its record summed up by RX
+    StoreFrequencyText(b, Addr::channelBase(20), "147.00000");
+    Option::SquelchLevel.set(b, 0, 5);
+    b.set(Addr::BroadcastTable + 4, 0x00);                          // CH 2 preset 0x..FFFF00: still blank
+    b.set(Addr::EmbeddedMessage + 3, 'P');
+    b.set(Addr::EmbeddedMessage + 4, 0xFF);
+    b.set(0x900, 0x12);                                             // not used
+    b.set(0xFF5, 0x34);                                             // row FF
+    ASSERT_EQ(WriteDataFile(In("a.dat"), a), "");
+    ASSERT_EQ(WriteDataFile(In("b.dat"), b), "");
+
+    const CliRun run = Run({"diff", In("a.dat"), In("b.dat")});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, R"(VFO: RX Frequency: 150.00000 -> 145.00000
+CH 3: RX: 146.52000 -> 146.53000
+CH 3: TX: 146.52000 -> 146.53000
+CH 3: Name: "HOME" -> "WORK"
+CH 10: in use (RX 145.60000) -> empty
+CH 20: empty -> in use (RX 147.00000)
+Options: Squelch Level: 3 -> 5
+Embedded message: Message: "HELLO" -> "HELP"
+0x03C: 02 -> 03  (CH 3 record +C)
+0x900: FF -> 12  (not used)
+0x9A4: FF -> 00  (broadcast presets)
+0xFF5: FF -> 34  (row FF, never written to the radio)
+)");
+
+    const CliRun same = Run({"diff", In("a.dat"), In("a.dat")});
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    Spill(dir_ / "garbage.dat", ByteBuffer{'n', 'o'});
+    const CliRun bad = Run({"diff", In("a.dat"), In("garbage.dat")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err, "Incorrect File Type\n");
+    EXPECT_EQ(bad.out, "");
+}
+
+TEST_F(Cli, CsvExportAndImportShareTheChannelListRules)
+{
+    RadioImage blank;
+    blank.set(Addr::BandCharacter, kBandVhf);
+    ResetImageData(blank);
+    ASSERT_EQ(WriteDataFile(In("blank.dat"), blank), "");
+    const fs::path known = TestData("csv/known-export.csv");
+
+    const CliRun import = Run({"import-csv", In("blank.dat"), known.string(), "-o", In("imported.dat")});
+    EXPECT_EQ(import.exitCode, 0) << import.err;
+    EXPECT_NE(import.out.find("Saved " + In("imported.dat")), std::string::npos) << import.out;
+    const DataFileResult imported = ReadDataFile(In("imported.dat"));
+    ASSERT_TRUE(imported.ok());
+    RadioImage expected = blank;
+    const std::string knownText = SlurpText(known);
+    const CsvImportResult result = ImportChannelsCsv(expected, knownText, BandLimitsFor(kBandVhf));
+    EXPECT_EQ(import.out, CsvImportReportText(result) + "\nSaved " + In("imported.dat") + "\n");
+    EXPECT_TRUE(imported.image == expected);
+
+    const CliRun exported = Run({"export-csv", In("imported.dat"), In("out.csv")});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(SlurpText(dir_ / "out.csv"), knownText);
+    const CliRun toStdout = Run({"export-csv", In("imported.dat"), "-"});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, knownText);
+
+    // Nothing usable: nothing written, and the report says why.
+    Spill(dir_ / "useless.csv", ByteBuffer{'a', ',', 'b', '\n', '1', ',', '2', '\n'});
+    const CliRun useless = Run({"import-csv", In("blank.dat"), In("useless.csv"), "-o", In("useless.dat")});
+    EXPECT_EQ(useless.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "useless.dat"));
+    EXPECT_NE(useless.err.find("nothing imported"), std::string::npos) << useless.err;
+    EXPECT_NE(useless.out, "");
+
+    const CliRun noOutput = Run({"import-csv", In("blank.dat"), known.string()});
+    EXPECT_EQ(noOutput.exitCode, 2);
+    const CliRun missing = Run({"import-csv", In("blank.dat"), In("missing.csv"), "-o", In("x.dat")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(dir_ / "x.dat"));
 }
 
 #else

@@ -1,16 +1,16 @@
-// ostrilo-cli: data files from the command line, without the windows.
+// ostrilo-cli: data files and the radio from the command line, without the
+// windows.
 //
-// Each verb is one entry of kVerbs and one Run* function taking its
+// Each verb is one entry of kVerbs and one Run* function taking its parsed
 // arguments; add a verb by adding both.
 
-#include "channels/ChannelRecord.h"
-#include "image/ChannelMaps.h"
-#include "image/RadioImage.h"
-#include "storage/DataFile.h"
-#include "storage/FileAccess.h"
+#include "CliCommon.h"
+#include "FileVerbs.h"
+#ifdef OSTRILO_CLI_SERIAL
+#include "SerialVerbs.h"
+#endif
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <span>
@@ -18,61 +18,127 @@
 #include <string_view>
 #include <vector>
 
-namespace ostrilo {
+namespace ostrilo::cli {
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-constexpr std::string_view kProgram = "ostrilo-cli";
-
-using Arguments = std::span<const std::string>;
 
 struct Verb {
     std::string_view name;
-    std::string_view arguments;
+    std::string_view synopsis;
     std::string_view summary;
-    std::size_t argumentCount;
-    int (*run)(Arguments);
+    std::size_t positionals;
+    std::span<const OptionSpec> options;
+    std::string_view details; // further help, may be empty
+    int (*run)(const ParsedArguments&);
+    bool serial = false;
 };
 
-int RunDecode(Arguments args);
-int RunEncode(Arguments args);
-int RunInfo(Arguments args);
-
-constexpr Verb kVerbs[] = {
-    {"decode", "FILE.dat IMAGE.bin", "write the 4096 image bytes of a data file", 2, RunDecode},
-    {"encode", "IMAGE.bin FILE.dat", "write a data file from a raw 4096-byte image", 2, RunEncode},
-    {"info", "FILE.dat", "show the band and the channels in use", 1, RunInfo},
+constexpr OptionSpec kReadOptions[] = {
+    {"--port", "", "DEVICE", "the serial port: a device (/dev/ttyUSB0, COM3) or 1 to 4 for the program's COM1 to COM4"},
+    {"--output", "-o", "FILE.dat", "the data file to write"},
+    {"--retries", "", "N", "retries of the whole transfer when the radio stops answering (default 2)"},
+    {"--backup-dir", "", "DIR", "keep the backup of the read in DIR instead of the program's backup folder"},
+    {"--no-backup", "", "", "keep no backup of this read"},
 };
 
-// ---- messages --------------------------------------------------------------
+constexpr OptionSpec kWriteOptions[] = {
+    {"--port", "", "DEVICE", "the serial port: a device (/dev/ttyUSB0, COM3) or 1 to 4 for the program's COM1 to COM4"},
+    {"--verify", "", "", "read the radio back and compare rows 00_ to FE_ with the file"},
+    {"--retries", "", "N", "retries of the whole transfer when the radio stops answering (default 2)"},
+};
 
-void PrintUsageRow(std::ostream& out, std::string left, std::string_view right)
+constexpr OptionSpec kImportOptions[] = {
+    {"--output", "-o", "OUT.dat", "the data file to write"},
+};
+
+#ifndef OSTRILO_CLI_SERIAL
+int RunWithoutSerial(const ParsedArguments&)
 {
-    left.resize(std::max<std::size_t>(left.size() + 2, 30), ' ');
+    return Fail("this build of ostrilo-cli cannot reach a radio: it was built without Qt's serial port module");
+}
+int (*const RunRead)(const ParsedArguments&) = RunWithoutSerial;
+int (*const RunWrite)(const ParsedArguments&) = RunWithoutSerial;
+#endif
+
+const Verb kVerbs[] = {
+    {"read", "--port DEVICE -o FILE.dat", "read the radio into a data file", 0, kReadOptions,
+     "Every completed read also leaves a copy in the program's backup folder\n"
+     "(the newest 50 are kept); a backup that cannot be saved is reported as a\n"
+     "warning and does not fail the read.",
+     RunRead, true},
+    {"write", "--port DEVICE FILE.dat [--verify]", "write a data file into the radio", 1, kWriteOptions,
+     "The VFO record is checked first, as the program does, and the radio must\n"
+     "be of the data file's model (band). Row FF_ is never written.",
+     RunWrite, true},
+    {"dump", "FILE.dat", "show the VFO, the channels in use, the options, presets and message", 1, {}, {}, RunDump},
+    {"hexdump", "FILE.dat", "show the 256 rows of the image as the memory map does", 1, {}, {}, RunHexdump},
+    {"diff", "A.dat B.dat", "list what differs, field by field, then the other bytes by address", 2, {},
+     "Exits with 0 when the files hold the same image and 3 when they differ.", RunDiff},
+    {"export-csv", "FILE.dat OUT.csv", "write the channels in use as a CSV channel list (OUT.csv - writes to stdout)", 2,
+     {}, {}, RunExportCsv},
+    {"import-csv", "FILE.dat IN.csv -o OUT.dat", "put the channels of a CSV channel list into a copy of a data file", 2,
+     kImportOptions,
+     "Each row goes into the channel of its Location (1 to 128) as typing it into\n"
+     "the grid would; rows outside the file's band are skipped. A list with no\n"
+     "usable row writes nothing and exits with 1.",
+     RunImportCsv},
+    {"info", "FILE.dat", "show the band and the channels in use", 1, {}, {}, RunInfo},
+    {"decode", "FILE.dat IMAGE.bin", "write the 4096 image bytes of a data file", 2, {}, {}, RunDecode},
+    {"encode", "IMAGE.bin FILE.dat", "write a data file from a raw 4096-byte image", 2, {}, {}, RunEncode},
+};
+
+constexpr std::string_view kExitCodes =
+    "Exit codes:\n"
+    "  0  success (diff: the files are the same)\n"
+    "  1  a file cannot be read or written, is no data file, or its data is refused\n"
+    "  2  the command line is wrong\n"
+    "  3  diff: the files differ; write --verify: the radio does not hold the file\n"
+    "  4  the serial port cannot be opened\n"
+    "  5  the radio did not answer, after every retry\n"
+    "  6  the radio is of another model than the data file\n";
+
+// ---- help ------------------------------------------------------------------
+
+void PrintRow(std::ostream& out, std::string left, std::string_view right, std::size_t width)
+{
+    left.resize(std::max(left.size() + 2, width), ' ');
     out << left << right << '\n';
+}
+
+std::string OptionText(const OptionSpec& option)
+{
+    std::string text = "  ";
+    if (!option.shortName.empty())
+        text += std::string(option.shortName) + ", ";
+    text += option.name;
+    if (!option.valueName.empty())
+        text += " " + std::string(option.valueName);
+    return text;
 }
 
 void PrintUsage(std::ostream& out)
 {
     out << "Usage: " << kProgram << " COMMAND ARGUMENTS...\n\nCommands:\n";
     for (const Verb& verb : kVerbs)
-        PrintUsageRow(out, "  " + std::string(verb.name) + " " + std::string(verb.arguments), verb.summary);
+        PrintRow(out, "  " + std::string(verb.name) + " " + std::string(verb.synopsis), verb.summary, 44);
     out << "\nOptions:\n";
-    PrintUsageRow(out, "  -h, --help", "show this help (also after a command)");
+    PrintRow(out, "  -h, --help", "show this help; after a command, that command's help", 44);
+    out << "\n" << kExitCodes;
 }
 
 void PrintVerbUsage(std::ostream& out, const Verb& verb)
 {
-    out << "Usage: " << kProgram << " " << verb.name << " " << verb.arguments << "\n  " << verb.summary << '\n';
-}
-
-int Fail(std::string_view message)
-{
-    std::cerr << kProgram << ": " << message << '\n';
-    return kExitFailure;
+    out << "Usage: " << kProgram << " " << verb.name << " " << verb.synopsis << "\n  " << verb.summary << '\n';
+#ifndef OSTRILO_CLI_SERIAL
+    if (verb.serial)
+        out << "  (not available in this build: it has no serial port support)\n";
+#endif
+    if (!verb.options.empty()) {
+        out << "\nOptions:\n";
+        for (const OptionSpec& option : verb.options)
+            PrintRow(out, OptionText(option), option.help, 26);
+    }
+    if (!verb.details.empty())
+        out << '\n' << verb.details << '\n';
 }
 
 int FailUsage(std::string_view message)
@@ -83,139 +149,6 @@ int FailUsage(std::string_view message)
 }
 
 bool IsHelp(std::string_view arg) { return arg == "-h" || arg == "--help"; }
-
-// ---- files -----------------------------------------------------------------
-
-// Loads a data file or says why not; a file that is no data file is reported
-// with the program's own message.
-bool LoadDataFile(const std::string& path, RadioImage& image, int& exitCode)
-{
-    const DataFileResult result = ReadDataFile(path);
-    switch (result.status) {
-    case DataFileStatus::Ok:
-        image = result.image;
-        return true;
-    case DataFileStatus::Unreadable:
-        exitCode = Fail("cannot read " + path + ": " + result.error);
-        return false;
-    case DataFileStatus::IncorrectFileType:
-        std::cerr << kIncorrectFileTypeText << '\n';
-        exitCode = kExitFailure;
-        return false;
-    }
-    return false;
-}
-
-bool LoadRawImage(const std::string& path, RadioImage& image, int& exitCode)
-{
-    const FileReadResult file = ReadWholeFile(path, RadioImage::kSize);
-    if (file.status == FileReadStatus::Unreadable) {
-        exitCode = Fail("cannot read " + path + ": " + file.error);
-        return false;
-    }
-    if (file.status == FileReadStatus::TooLarge || file.bytes.size() != RadioImage::kSize) {
-        exitCode = Fail(path + " is not a raw image: an image is exactly 4096 bytes");
-        return false;
-    }
-    std::copy(file.bytes.begin(), file.bytes.end(), image.bytes().begin());
-    return true;
-}
-
-int Store(const std::string& path, const ByteBuffer& bytes)
-{
-    const std::string error = WriteFileAtomically(path, bytes);
-    return error.empty() ? kExitOk : Fail("cannot write " + path + ": " + error);
-}
-
-// ---- info ------------------------------------------------------------------
-
-std::string BandText(std::uint8_t band)
-{
-    if (band == kBandVhf)
-        return "VHF 136-174 MHz";
-    if (band == kBandUhf)
-        return "UHF 400-470 MHz";
-    char text[32];
-    std::snprintf(text, sizeof text, "invalid (0x%02X)", band);
-    return text;
-}
-
-// Names come straight from the file; keep stray bytes off the terminal.
-std::string PrintableName(const std::string& name)
-{
-    std::string out = name;
-    for (char& c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b >= 0x7F)
-            c = '.';
-    }
-    return out;
-}
-
-std::vector<int> ChannelsInUse(const RadioImage& image)
-{
-    std::vector<int> channels;
-    for (int channel = 1; channel <= kChannelCount; ++channel) {
-        if (ReadChannelInUse(image, channel))
-            channels.push_back(channel);
-    }
-    return channels;
-}
-
-void PrintChannelLine(std::ostream& out, const RadioImage& image, int channel)
-{
-    const ChannelRowTexts row = ChannelRowFromImage(image, channel);
-    char line[160];
-    std::snprintf(line, sizeof line, "%3d  %-10s %-10s %-7s %-7s %-5s %-4s %s", channel, row.cells[0].c_str(),
-                  row.cells[1].c_str(), row.cells[2].c_str(), row.cells[3].c_str(), row.cells[4].c_str(),
-                  row.cells[5].c_str(), PrintableName(LoadChannelName(image, channel)).c_str());
-    out << line << '\n';
-}
-
-void PrintInfo(std::ostream& out, const RadioImage& image)
-{
-    out << "Band: " << BandText(image.at(Addr::BandCharacter)) << '\n';
-    const std::vector<int> channels = ChannelsInUse(image);
-    out << "Channels in use: " << channels.size() << '\n';
-    if (channels.empty())
-        return;
-    out << " CH  RX         TX         Decode  Encode  Power Scan Name\n";
-    for (int channel : channels)
-        PrintChannelLine(out, image, channel);
-}
-
-// ---- verbs -----------------------------------------------------------------
-
-int RunDecode(Arguments args)
-{
-    RadioImage image;
-    int exitCode = kExitOk;
-    if (!LoadDataFile(args[0], image, exitCode))
-        return exitCode;
-    return Store(args[1], ByteBuffer(image.bytes().begin(), image.bytes().end()));
-}
-
-int RunEncode(Arguments args)
-{
-    RadioImage image;
-    int exitCode = kExitOk;
-    if (!LoadRawImage(args[0], image, exitCode))
-        return exitCode;
-    const EncodedDataFile encoded = EncodeDataFile(image);
-    if (!encoded.ok())
-        return Fail("cannot encode " + args[0] + ": " + std::string(CodecStatusText(encoded.status)));
-    return Store(args[1], encoded.bytes);
-}
-
-int RunInfo(Arguments args)
-{
-    RadioImage image;
-    int exitCode = kExitOk;
-    if (!LoadDataFile(args[0], image, exitCode))
-        return exitCode;
-    PrintInfo(std::cout, image);
-    return kExitOk;
-}
 
 const Verb* FindVerb(std::string_view name)
 {
@@ -237,21 +170,28 @@ int Run(const std::vector<std::string>& argv)
     const Verb* verb = FindVerb(argv[0]);
     if (verb == nullptr)
         return FailUsage("unknown command '" + argv[0] + "'");
-    const Arguments args = Arguments(argv).subspan(1);
-    if (args.size() == 1 && IsHelp(args[0])) {
+
+    std::string error;
+    const auto args = ParseArguments(std::span<const std::string>(argv).subspan(1), verb->options, error);
+    if (args && args->help) {
         PrintVerbUsage(std::cout, *verb);
         return kExitOk;
     }
-    if (args.size() != verb->argumentCount) {
-        std::cerr << kProgram << ": wrong number of arguments for " << verb->name << "\n";
+    if (!args) {
+        std::cerr << kProgram << ": " << error << '\n';
         PrintVerbUsage(std::cerr, *verb);
         return kExitUsage;
     }
-    return verb->run(args);
+    if (args->positionals.size() != verb->positionals) {
+        std::cerr << kProgram << ": wrong number of arguments for " << verb->name << '\n';
+        PrintVerbUsage(std::cerr, *verb);
+        return kExitUsage;
+    }
+    return verb->run(*args);
 }
 
 } // namespace
-} // namespace ostrilo
+} // namespace ostrilo::cli
 
 #ifdef _WIN32
 // The narrow argv of Windows is in the ANSI code page; our paths are UTF-8.
@@ -262,11 +202,11 @@ int wmain(int argc, wchar_t* argv[])
         const std::u8string text = std::filesystem::path(argv[i]).u8string();
         args.emplace_back(text.begin(), text.end());
     }
-    return ostrilo::Run(args);
+    return ostrilo::cli::Run(args);
 }
 #else
 int main(int argc, char* argv[])
 {
-    return ostrilo::Run(std::vector<std::string>(argv + 1, argv + argc));
+    return ostrilo::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif

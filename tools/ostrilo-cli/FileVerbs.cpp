@@ -1,0 +1,194 @@
+#include "FileVerbs.h"
+
+#include "ImageReport.h"
+
+#include "channels/ChannelCsv.h"
+#include "channels/ChannelRecord.h"
+#include "image/ModelCode.h"
+#include "image/ChannelMaps.h"
+#include "storage/DataFile.h"
+#include "storage/FileAccess.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+namespace ostrilo::cli {
+
+namespace {
+
+// A channel list larger than this is no channel list of ours.
+constexpr std::size_t kMaxCsvLength = 16u << 20;
+
+bool LoadRawImage(const std::string& path, RadioImage& image, int& exitCode)
+{
+    const FileReadResult file = ReadWholeFile(path, RadioImage::kSize);
+    if (file.status == FileReadStatus::Unreadable) {
+        exitCode = Fail("cannot read " + path + ": " + file.error);
+        return false;
+    }
+    if (file.status == FileReadStatus::TooLarge || file.bytes.size() != RadioImage::kSize) {
+        exitCode = Fail(path + " is not a raw image: an image is exactly 4096 bytes");
+        return false;
+    }
+    std::copy(file.bytes.begin(), file.bytes.end(), image.bytes().begin());
+    return true;
+}
+
+std::string BandText(std::uint8_t band)
+{
+    if (band == kBandVhf)
+        return "VHF 136-174 MHz";
+    if (band == kBandUhf)
+        return "UHF 400-470 MHz";
+    char text[32];
+    std::snprintf(text, sizeof text, "invalid (0x%02X)", band);
+    return text;
+}
+
+// Names come straight from the file; keep stray bytes off the terminal.
+std::string PrintableName(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F)
+            c = '.';
+    }
+    return out;
+}
+
+void PrintInfo(std::ostream& out, const RadioImage& image)
+{
+    out << "Band: " << BandText(image.at(Addr::BandCharacter)) << '\n';
+    std::vector<int> channels;
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+        if (ReadChannelInUse(image, channel))
+            channels.push_back(channel);
+    }
+    out << "Channels in use: " << channels.size() << '\n';
+    if (channels.empty())
+        return;
+    out << " CH  RX         TX         Decode  Encode  Power Scan Name\n";
+    for (int channel : channels) {
+        const ChannelRowTexts row = ChannelRowFromImage(image, channel);
+        char line[160];
+        std::snprintf(line, sizeof line, "%3d  %-10s %-10s %-7s %-7s %-5s %-4s %s", channel, row.cells[0].c_str(),
+                      row.cells[1].c_str(), row.cells[2].c_str(), row.cells[3].c_str(), row.cells[4].c_str(),
+                      row.cells[5].c_str(), PrintableName(LoadChannelName(image, channel)).c_str());
+        out << line << '\n';
+    }
+}
+
+} // namespace
+
+int RunDecode(const ParsedArguments& args)
+{
+    RadioImage image;
+    int exitCode = kExitOk;
+    if (!LoadDataFile(args.positionals[0], image, exitCode))
+        return exitCode;
+    return StoreFile(args.positionals[1], ByteBuffer(image.bytes().begin(), image.bytes().end()));
+}
+
+int RunEncode(const ParsedArguments& args)
+{
+    RadioImage image;
+    int exitCode = kExitOk;
+    if (!LoadRawImage(args.positionals[0], image, exitCode))
+        return exitCode;
+    const EncodedDataFile encoded = EncodeDataFile(image);
+    if (!encoded.ok())
+        return Fail("cannot encode " + args.positionals[0] + ": " + std::string(CodecStatusText(encoded.status)));
+    return StoreFile(args.positionals[1], encoded.bytes);
+}
+
+int RunInfo(const ParsedArguments& args)
+{
+    RadioImage image;
+    int exitCode = kExitOk;
+    if (!LoadDataFile(args.positionals[0], image, exitCode))
+        return exitCode;
+    PrintInfo(std::cout, image);
+    return kExitOk;
+}
+
+int RunDump(const ParsedArguments& args)
+{
+    RadioImage image;
+    int exitCode = kExitOk;
+    if (!LoadDataFile(args.positionals[0], image, exitCode))
+        return exitCode;
+    PrintDump(std::cout, image);
+    return kExitOk;
+}
+
+int RunHexdump(const ParsedArguments& args)
+{
+    RadioImage image;
+    int exitCode = kExitOk;
+    if (!LoadDataFile(args.positionals[0], image, exitCode))
+        return exitCode;
+    PrintHexdump(std::cout, image);
+    return kExitOk;
+}
+
+int RunDiff(const ParsedArguments& args)
+{
+    RadioImage a;
+    RadioImage b;
+    int exitCode = kExitOk;
+    if (!LoadDataFile(args.positionals[0], a, exitCode) || !LoadDataFile(args.positionals[1], b, exitCode))
+        return exitCode;
+    const std::vector<std::string> lines = DiffImages(a, b);
+    for (const std::string& line : lines)
+        std::cout << line << '\n';
+    return lines.empty() ? kExitOk : kExitDifferent;
+}
+
+int RunExportCsv(const ParsedArguments& args)
+{
+    RadioImage image;
+    int exitCode = kExitOk;
+    if (!LoadDataFile(args.positionals[0], image, exitCode))
+        return exitCode;
+    const std::string text = ExportChannelsCsv(image);
+    if (args.positionals[1] == "-") {
+        std::cout << text << std::flush;
+        return kExitOk;
+    }
+    return StoreFile(args.positionals[1], ByteBuffer(text.begin(), text.end()));
+}
+
+int RunImportCsv(const ParsedArguments& args)
+{
+    const auto output = args.value("--output");
+    if (!output || output->empty())
+        return Fail("-o OUT.dat is needed", kExitUsage);
+    RadioImage image;
+    int exitCode = kExitOk;
+    if (!LoadDataFile(args.positionals[0], image, exitCode))
+        return exitCode;
+    const std::string& csvPath = args.positionals[1];
+    const FileReadResult csv = ReadWholeFile(csvPath, kMaxCsvLength);
+    if (csv.status == FileReadStatus::Unreadable)
+        return Fail("cannot read " + csvPath + ": " + csv.error);
+    if (csv.status == FileReadStatus::TooLarge)
+        return Fail(csvPath + " is too large for a channel list");
+
+    // The band the program would give the file when it opens it; the file
+    // itself is left as it is.
+    const BandLimits band = BandLimitsFor(image.at(Addr::BandCharacter));
+    const CsvImportResult result = ImportChannelsCsv(
+        image, std::string_view(reinterpret_cast<const char*>(csv.bytes.data()), csv.bytes.size()), band);
+    std::cout << CsvImportReportText(result) << '\n';
+    if (result.imported == 0)
+        return Fail("nothing imported from " + csvPath + "; " + *output + " was not written");
+    exitCode = StoreDataFile(*output, image);
+    if (exitCode == kExitOk)
+        std::cout << "Saved " << *output << '\n';
+    return exitCode;
+}
+
+} // namespace ostrilo::cli

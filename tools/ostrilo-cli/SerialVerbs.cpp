@@ -1,0 +1,230 @@
+#include "SerialVerbs.h"
+
+#include "CliTransfer.h"
+#include "ImageReport.h"
+#include "Progress.h"
+
+#include "clone/CloneSession.h"
+#include "image/ModelCode.h"
+#include "platform/BackupStore.h"
+#include "platform/SerialLink.h"
+#include "settings/VfoRecord.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
+#include <iostream>
+
+#ifdef _WIN32
+#include <io.h>
+#define OSTRILO_ISATTY(fd) _isatty(fd)
+#else
+#include <unistd.h>
+#define OSTRILO_ISATTY(fd) ::isatty(fd)
+#endif
+
+namespace ostrilo::cli {
+
+namespace {
+
+constexpr int kMaxRetries = 100;
+// Long enough for the radio's answer to the last block of a write.
+constexpr std::chrono::milliseconds kSettleAfterWrite = CloneSession::kReplyTimeout;
+// The end message of a read is two bytes: let them leave before the port closes.
+constexpr std::chrono::milliseconds kDrainBeforeClose{50};
+constexpr int kLastVerifiedAddress = 0xFEF; // rows 0..254: row 255 is never written
+
+// The program's names, so that the backups land in the program's folder.
+class CliApplication {
+public:
+    CliApplication() : app_(argc_, argv_)
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Pellanor"));
+        QCoreApplication::setApplicationName(QStringLiteral("Ostrilo"));
+    }
+
+private:
+    static inline int argc_ = 1;
+    static inline char name_[] = "ostrilo-cli";
+    static inline char* argv_[] = {name_, nullptr};
+    QCoreApplication app_;
+};
+
+void Pause(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// "1" to "4" are the program's COM1 to COM4, with the devices its settings
+// give them; anything else is the device itself.
+QString PortDevice(const std::string& value)
+{
+    if (value.size() == 1 && value[0] >= '1' && value[0] <= '4') {
+        const QSettings settings(QStringLiteral("Pellanor"), QStringLiteral("Ostrilo"));
+        return SerialPortDevice(value[0] - '0', settings);
+    }
+    return QString::fromStdString(value);
+}
+
+struct PortArguments {
+    QString device;
+    int retries = kDefaultRetries;
+};
+
+bool ParsePortArguments(const ParsedArguments& args, PortArguments& port, int& exitCode)
+{
+    const auto device = args.value("--port");
+    if (!device || device->empty()) {
+        exitCode = Fail("--port DEVICE is needed", kExitUsage);
+        return false;
+    }
+    port.device = PortDevice(*device);
+    if (const auto retries = args.value("--retries")) {
+        char* end = nullptr;
+        const long n = std::strtol(retries->c_str(), &end, 10);
+        if (retries->empty() || *end != '\0' || n < 0 || n > kMaxRetries) {
+            exitCode = Fail("--retries takes a number from 0 to " + std::to_string(kMaxRetries), kExitUsage);
+            return false;
+        }
+        port.retries = static_cast<int>(n);
+    }
+    return true;
+}
+
+bool OpenPort(SerialLink& link, const QString& device, int& exitCode)
+{
+    if (link.open(device))
+        return true;
+    std::cerr << "Cannot Open Communication Port\n";
+    exitCode = Fail(link.errorString().toStdString(), kExitPort);
+    return false;
+}
+
+// The failure of a transfer that did not complete, reported; returns the exit code.
+int TransferFailed(const TransferResult& result)
+{
+    if (result.outcome == TransferOutcome::ModelWrong) {
+        std::cerr << "Model type is wrong.\n";
+        return Fail("the radio's model code differs from the data file's; nothing was written", kExitWrongModel);
+    }
+    std::cerr << "Check Connection.\n";
+    std::string why = result.error.empty() ? "the radio did not answer" : result.error;
+    if (result.retriesUsed == 1)
+        why += " (after 1 retry)";
+    else if (result.retriesUsed > 1)
+        why += " (after " + std::to_string(result.retriesUsed) + " retries)";
+    return Fail(why, kExitNoAnswer);
+}
+
+bool StderrIsTerminal() { return OSTRILO_ISATTY(2) != 0; }
+
+} // namespace
+
+int RunRead(const ParsedArguments& args)
+{
+    PortArguments port;
+    int exitCode = kExitOk;
+    if (!ParsePortArguments(args, port, exitCode))
+        return exitCode;
+    const auto output = args.value("--output");
+    if (!output || output->empty())
+        return Fail("-o FILE.dat is needed", kExitUsage);
+
+    CliApplication app;
+    SerialLink link;
+    if (!OpenPort(link, port.device, exitCode))
+        return exitCode;
+
+    RadioImage image;
+    Progress progress(std::cerr, StderrIsTerminal());
+    CloneSession session(CloneDirection::Read, image);
+    const TransferResult result = RunTransfer(link, session, progress, port.retries);
+    if (result.outcome != TransferOutcome::Completed)
+        return TransferFailed(result);
+    Pause(kDrainBeforeClose);
+    link.close();
+    std::cout << "Reading completed!\n";
+
+    // The radio's contents as they came, before anything is repaired.
+    if (!args.has("--no-backup")) {
+        const auto folder = args.value("--backup-dir");
+        BackupStore store = folder ? BackupStore(QString::fromStdString(*folder)) : BackupStore();
+        QString error;
+        if (const auto saved = store.save(image, &error))
+            std::cout << "Backup saved: " << QDir::toNativeSeparators(*saved).toStdString() << '\n';
+        else
+            std::cerr << kProgram << ": warning: " << error.toStdString() << '\n';
+    }
+
+    // What the program holds after a read, and so what it would save.
+    ApplyModelCode(image);
+    exitCode = StoreDataFile(*output, image);
+    if (exitCode == kExitOk)
+        std::cout << "Saved " << *output << '\n';
+    return exitCode;
+}
+
+int RunWrite(const ParsedArguments& args)
+{
+    PortArguments port;
+    int exitCode = kExitOk;
+    if (!ParsePortArguments(args, port, exitCode))
+        return exitCode;
+    const std::string& path = args.positionals.at(0);
+
+    RadioImage image;
+    if (!LoadDataFile(path, image, exitCode))
+        return exitCode;
+    // As Open leaves it in the program.
+    ApplyModelCode(image);
+    if (const std::string setting = FirstIncorrectVfoSetting(image); !setting.empty()) {
+        std::cerr << "The following setting is incorrect.\n\n\"" << setting << "\"\n";
+        return kExitFailure;
+    }
+
+    CliApplication app;
+    SerialLink link;
+    if (!OpenPort(link, port.device, exitCode))
+        return exitCode;
+
+    Progress progress(std::cerr, StderrIsTerminal());
+    RadioImage sent = image;
+    CloneSession write(CloneDirection::Write, sent);
+    const TransferResult result = RunTransfer(link, write, progress, port.retries);
+    if (result.outcome != TransferOutcome::Completed)
+        return TransferFailed(result);
+    std::cout << "Writing completed!\n";
+    if (!args.has("--verify")) {
+        Pause(kDrainBeforeClose);
+        return kExitOk;
+    }
+
+    SettleLine(link, kSettleAfterWrite);
+    RadioImage radio;
+    CloneSession read(CloneDirection::Read, radio);
+    const TransferResult verify = RunTransfer(link, read, progress, port.retries);
+    if (verify.outcome != TransferOutcome::Completed) {
+        std::cerr << kProgram << ": cannot verify: the radio could not be read back\n";
+        return TransferFailed(verify);
+    }
+    Pause(kDrainBeforeClose);
+    link.close();
+
+    const std::vector<std::string> differences = DiffImages(image, radio, kLastVerifiedAddress);
+    if (differences.empty()) {
+        std::cout << "Verified: the radio holds " << path << " (rows 00_ to FE_).\n";
+        return kExitOk;
+    }
+    std::cout << "The radio differs from " << path << ":\n";
+    for (const std::string& line : differences)
+        std::cout << "  " << line << '\n';
+    return Fail("verify failed: the radio does not hold " + path, kExitDifferent);
+}
+
+} // namespace ostrilo::cli
