@@ -1,9 +1,12 @@
 #include "ui/frmMain.h"
 
 #include "image/modMain.h"
+#include "channels/ChannelCsv.h"
+#include "platform/BackupStore.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
 #include "storage/DataFile.h"
+#include "storage/FileAccess.h"
 #include "ui/ChannelGrid.h"
 #include "ui/VfoFrame.h"
 #include "ui/frmAbout.h"
@@ -20,6 +23,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +39,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -50,6 +57,9 @@ const char* const kHelpContext = "helpContext";
 const QString kHelpFileName = QStringLiteral("MVQD204_e.chm");
 const QString kUntitled = QString::fromLatin1(modMain::kUntitled);
 const QString kDataFileFilter = QStringLiteral("KVD Data Files (*.dat)");
+const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
+// A channel list of 128 rows is a few kilobytes; anything this big is not one.
+constexpr std::size_t kMaxCsvBytes = 4 * 1024 * 1024;
 
 QAction* addItem(QMenu* menu, const char* name, const QString& caption, int helpContext,
                  const QKeySequence& shortcut = {})
@@ -180,6 +190,13 @@ void frmMain::buildMenus()
             &QAction::triggered, this, &frmMain::FileSave);
     connect(addItem(file, "mnuFile_SaveAs", tr("Save &As"), 2400), &QAction::triggered, this,
             &frmMain::FileSaveAs);
+    addBar(file, "mnuFile_BarExchange");
+    connect(addItem(file, "mnuFile_ImportCsv", tr("Import CSV..."), 0), &QAction::triggered, this,
+            &frmMain::FileImportCsv);
+    connect(addItem(file, "mnuFile_ExportCsv", tr("Export CSV..."), 0), &QAction::triggered, this,
+            &frmMain::FileExportCsv);
+    connect(addItem(file, "mnuFile_BackupFolder", tr("Open Backup Folder"), 0), &QAction::triggered, this,
+            &frmMain::FileBackupFolder);
     addBar(file, "mnuFile_Bar1");
     connect(addItem(file, "mnuFile_Exit", tr("E&xit"), 2600), &QAction::triggered, this, &frmMain::FileExit);
 
@@ -538,6 +555,100 @@ bool frmMain::WriteFile()
     UpdateTitle();
     app_.TakeSnapshot();
     return true;
+}
+
+// ---------------------------------------------------------------- channel lists and backups
+
+// The current file's name with another extension, or "Untitled" with it.
+QString frmMain::SuggestedName(const QString& extension) const
+{
+    const QString fileName = QString::fromStdString(app_.FileName);
+    if (fileName == kUntitled)
+        return kUntitled + extension;
+    const QFileInfo info(fileName);
+    return info.dir().filePath(info.completeBaseName() + extension);
+}
+
+void frmMain::FileImportCsv()
+{
+    CommitCellEditor();
+    FileDialogRequest request;
+    request.caption = tr("Import CSV");
+    request.filter = kCsvFilter;
+    request.mustExist = true;
+    const QString path = dialogs_.openFile(this, request);
+    if (path.isEmpty())
+        return;
+
+    const FileReadResult read = ReadWholeFile(path.toStdString(), kMaxCsvBytes);
+    if (read.status != FileReadStatus::Ok) {
+        Message m;
+        m.text = read.status == FileReadStatus::TooLarge
+                     ? tr("The file is too large to be a channel list.")
+                     : tr("The file could not be read.");
+        m.detail = QString::fromStdString(read.error);
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+        return;
+    }
+
+    // The whole import is one step, so one Undo takes all of it back.
+    const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+    CsvImportResult result;
+    const bool changed = app_.apply("Import CSV", [&](RadioImage& img) {
+        result = ImportChannelsCsv(img, text, app_.band());
+    });
+    if (changed)
+        RefreshMainView();
+    updateUndoActions();
+
+    Message report;
+    report.text = QString::fromStdString(CsvImportReportText(result));
+    report.icon = result.imported > 0 ? MsgIcon::Information : MsgIcon::Exclamation;
+    dialogs_.message(this, report);
+}
+
+void frmMain::FileExportCsv()
+{
+    CommitCellEditor();
+    FileDialogRequest request;
+    request.caption = tr("Export CSV");
+    request.filter = kCsvFilter;
+    request.initialName = SuggestedName(QStringLiteral(".csv"));
+    request.confirmOverwrite = true;
+    const QString path = dialogs_.saveFile(this, request);
+    if (path.isEmpty())
+        return;
+
+    const std::string text = ExportChannelsCsv(app_.image());
+    const std::string error = WriteFileAtomically(path.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()));
+    if (!error.empty()) {
+        Message m;
+        m.text = QString::fromStdString(error);
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+    }
+}
+
+void frmMain::FileBackupFolder()
+{
+    CommitCellEditor();
+    const BackupStore store;
+    QString error;
+    // Before the first read there is nothing there yet; show the empty folder all the same.
+    if (!store.ensureFolder(&error)) {
+        Message m;
+        m.text = error;
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(store.folder()))) {
+        Message m;
+        m.text = tr("The backup folder %1 could not be shown.").arg(QDir::toNativeSeparators(store.folder()));
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+    }
 }
 
 void frmMain::FileExit()

@@ -64,6 +64,11 @@ public slots:
     bool FileSave();
     bool FileSaveAs();
     void FileExit();
+    // Channel lists in the common CSV layout; the import is one step.
+    void FileImportCsv();
+    void FileExportCsv();
+    // The folder the reads are backed up in, shown by the desktop (created when missing).
+    void FileBackupFolder();
 
     void ModelInfo();
 
@@ -117,6 +122,7 @@ private:
     void EnablePaste();
     // The shared end of Save, Save As and the Yes of Open and closing.
     bool WriteFile();
+    QString SuggestedName(const QString& extension) const;
     void UpdateClock();
     // After an undo or redo: the view from the image, keeping the grid's
     // current cell and scroll position.

@@ -323,7 +323,8 @@ void tst_MainWindow::menuBarAndHiddenMenu()
         return list;
     };
     QCOMPARE(names(w.findChild<QMenu*>("mnuFile")),
-             (QStringList{"mnuFile_New", "mnuFile_Open", "mnuFile_Save", "mnuFile_SaveAs", "mnuFile_Bar1",
+             (QStringList{"mnuFile_New", "mnuFile_Open", "mnuFile_Save", "mnuFile_SaveAs", "mnuFile_BarExchange",
+                          "mnuFile_ImportCsv", "mnuFile_ExportCsv", "mnuFile_BackupFolder", "mnuFile_Bar1",
                           "mnuFile_Exit"}));
     QCOMPARE(names(w.findChild<QMenu*>("mnuEdit")),
              (QStringList{"mnuEdit_Undo", "mnuEdit_Redo", "mnuEdit_BarUndo", "mnuEdit_OptFeatures", "mnuEdit_Bar1",
