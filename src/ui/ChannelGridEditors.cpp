@@ -327,6 +327,10 @@ bool ChannelGrid::frequencyEditorKey(QKeyEvent* event)
         return true;
     if (event->matches(QKeySequence::Paste))
         return true; // Shift+Insert and the like would bring in any text at all
+    // The box's own undo and redo only go back over what this filter let in;
+    // the window's Undo (a whole step) waits until the edit is committed.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
+        return false;
 
     const QString text = event->text();
     if (text.isEmpty())
