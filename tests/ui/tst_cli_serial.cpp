@@ -113,6 +113,8 @@ private slots:
     void portByComNumber();
     void writeAndVerify();
     void verifyFindsWhatTheRadioStoredWrong();
+    void backupBeforeWriting_data();
+    void backupBeforeWriting();
     void wrongModelWritesNothing();
     void retriesThenFails_data();
     void retriesThenFails();
@@ -304,6 +306,54 @@ void tst_CliSerial::verifyFindsWhatTheRadioStoredWrong()
     QVERIFY2(r.err.endsWith(QStringLiteral("ostrilo-cli: verify failed: the radio does not hold %1\n").arg(file)),
              qPrintable(r.err));
     QVERIFY(sim.waitForExit());
+}
+
+void tst_CliSerial::backupBeforeWriting_data()
+{
+    QTest::addColumn<bool>("folderWorks");
+    QTest::newRow("backup saved, then written") << true;
+    QTest::newRow("no backup, nothing written") << false;
+}
+
+void tst_CliSerial::backupBeforeWriting()
+{
+    QFETCH(bool, folderWorks);
+    const RadioImage radio = radioImage(kBandVhf, 12);
+    const RadioImage image = radioImage(kBandVhf, 9);
+    const QString file = dataFile(QStringLiteral("image.dat"), image);
+    const QString written = path(QStringLiteral("written.bin"));
+    QVERIFY(writeRaw(path(QStringLiteral("radio.bin")), radio));
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--image"), path(QStringLiteral("radio.bin")), QStringLiteral("--out"), written,
+                       QStringLiteral("--once")}));
+    QStringList arguments{QStringLiteral("write"), QStringLiteral("--port"), sim.ptyPath(), file,
+                          QStringLiteral("--backup-first")};
+    if (!folderWorks) {
+        QFile inTheWay(path(QStringLiteral("data")));
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    }
+    const CliRun r = run(arguments);
+    QVERIFY(sim.waitForExit());
+    RadioImage after;
+    QVERIFY(readRaw(written, after));
+
+    if (folderWorks) {
+        QCOMPARE(r.exitCode, 0);
+        const QStringList backups = QDir(backupFolder()).entryList(QDir::Files);
+        QCOMPARE(backups.size(), 1);
+        const QString backup = backupFolder() + QLatin1Char('/') + backups.first();
+        QCOMPARE(r.out, QStringLiteral("Backup saved: %1\nWriting completed!\n").arg(backup));
+        QCOMPARE(r.err, progressLines(QStringLiteral("Read data from radio")) +
+                            progressLines(QStringLiteral("Write data to radio")));
+        QVERIFY(*readDataFile(backup) == radio);
+        QVERIFY(sameRows(after, image, 0xFEF));
+    } else {
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.endsWith(QStringLiteral(". Nothing was written.\n")), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QStringLiteral("Write data to radio")));
+        QVERIFY(after == radio);
+    }
 }
 
 void tst_CliSerial::wrongModelWritesNothing()

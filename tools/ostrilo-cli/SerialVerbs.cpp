@@ -32,7 +32,8 @@ namespace ostrilo::cli {
 namespace {
 
 constexpr int kMaxRetries = 100;
-// Long enough for the radio's answer to the last block of a write.
+// Long enough for the radio's answer to the last block of a write, and for
+// a radio to leave the clone mode after a read.
 constexpr std::chrono::milliseconds kSettleAfterWrite = CloneSession::kReplyTimeout;
 // The end message of a read is two bytes: let them leave before the port closes.
 constexpr std::chrono::milliseconds kDrainBeforeClose{50};
@@ -124,6 +125,16 @@ int TransferFailed(const TransferResult& result)
 
 bool StderrIsTerminal() { return OSTRILO_ISATTY(2) != 0; }
 
+bool SaveBackup(const ParsedArguments& args, const RadioImage& image, QString* error)
+{
+    const auto folder = args.value("--backup-dir");
+    BackupStore store = folder ? BackupStore(QString::fromStdString(*folder)) : BackupStore();
+    const auto saved = store.save(image, error);
+    if (saved)
+        std::cout << "Backup saved: " << QDir::toNativeSeparators(*saved).toStdString() << '\n';
+    return saved.has_value();
+}
+
 } // namespace
 
 int RunRead(const ParsedArguments& args)
@@ -151,14 +162,11 @@ int RunRead(const ParsedArguments& args)
     link.close();
     std::cout << "Reading completed!\n";
 
-    // The radio's contents as they came, before anything is repaired.
+    // The radio's contents as they came, before anything is repaired. A
+    // backup that cannot be saved never fails the read itself.
     if (!args.has("--no-backup")) {
-        const auto folder = args.value("--backup-dir");
-        BackupStore store = folder ? BackupStore(QString::fromStdString(*folder)) : BackupStore();
         QString error;
-        if (const auto saved = store.save(image, &error))
-            std::cout << "Backup saved: " << QDir::toNativeSeparators(*saved).toStdString() << '\n';
-        else
+        if (!SaveBackup(args, image, &error))
             std::cerr << kProgram << ": warning: " << error.toStdString() << '\n';
     }
 
@@ -194,6 +202,21 @@ int RunWrite(const ParsedArguments& args)
         return exitCode;
 
     Progress progress(std::cerr, StderrIsTerminal());
+    if (args.has("--backup-first")) {
+        // What the radio held before, kept like any read; without it the
+        // radio is not touched.
+        RadioImage original;
+        CloneSession read(CloneDirection::Read, original);
+        const TransferResult backup = RunTransfer(link, read, progress, port.retries);
+        if (backup.outcome != TransferOutcome::Completed) {
+            std::cerr << kProgram << ": cannot back up the radio first; nothing was written\n";
+            return TransferFailed(backup);
+        }
+        QString error;
+        if (!SaveBackup(args, original, &error))
+            return Fail(error.toStdString() + " Nothing was written.");
+        SettleLine(link, kSettleAfterWrite);
+    }
     RadioImage sent = image;
     CloneSession write(CloneDirection::Write, sent);
     const TransferResult result = RunTransfer(link, write, progress, port.retries);

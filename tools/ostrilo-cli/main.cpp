@@ -43,6 +43,8 @@ constexpr OptionSpec kReadOptions[] = {
 constexpr OptionSpec kWriteOptions[] = {
     {"--port", "", "DEVICE", "the serial port: a device (/dev/ttyUSB0, COM3) or 1 to 4 for the program's COM1 to COM4"},
     {"--verify", "", "", "read the radio back and compare rows 00_ to FE_ with the file"},
+    {"--backup-first", "", "", "read the radio first and keep what it held as a backup"},
+    {"--backup-dir", "", "DIR", "keep that backup in DIR instead of the program's backup folder"},
     {"--retries", "", "N", "retries of the whole transfer when the radio stops answering (default 2)"},
 };
 
@@ -67,7 +69,8 @@ const Verb kVerbs[] = {
      RunRead, true},
     {"write", "--port DEVICE FILE.dat [--verify]", "write a data file into the radio", 1, kWriteOptions,
      "The VFO record is checked first, as the program does, and the radio must\n"
-     "be of the data file's model (band). Row FF_ is never written.",
+     "be of the data file's model (band). Row FF_ is never written. With\n"
+     "--backup-first nothing is written unless the backup was saved.",
      RunWrite, true},
     {"dump", "FILE.dat", "show the VFO, the channels in use, the options, presets and message", 1, {}, {}, RunDump},
     {"hexdump", "FILE.dat", "show the 256 rows of the image as the memory map does", 1, {}, {}, RunHexdump},
