@@ -8,6 +8,8 @@
 #include "storage/DataFile.h"
 #include "storage/FileAccess.h"
 #include "ui/ChannelGrid.h"
+#include "ui/ChannelListPrinter.h"
+#include "ui/TransferCommands.h"
 #include "ui/VfoFrame.h"
 #include "ui/frmAbout.h"
 #include "ui/frmEmbMsg.h"
@@ -15,6 +17,7 @@
 #include "ui/frmModelInfo.h"
 #include "ui/frmMrEdit.h"
 #include "ui/frmOptFeatures.h"
+#include "ui/frmPortDevices.h"
 #include "ui/frmRadio.h"
 #include "ui/frmVfoEdit.h"
 
@@ -32,6 +35,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -58,6 +63,7 @@ const QString kHelpFileName = QStringLiteral("MVQD204_e.chm");
 const QString kUntitled = QString::fromLatin1(modMain::kUntitled);
 const QString kDataFileFilter = QStringLiteral("KVD Data Files (*.dat)");
 const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
+const QString kPdfFilter = QStringLiteral("PDF Files (*.pdf)");
 // A channel list of 128 rows is a few kilobytes; anything this big is not one.
 constexpr std::size_t kMaxCsvBytes = 4 * 1024 * 1024;
 
@@ -195,6 +201,9 @@ void frmMain::buildMenus()
             &frmMain::FileImportCsv);
     connect(addItem(file, "mnuFile_ExportCsv", tr("Export CSV..."), 0), &QAction::triggered, this,
             &frmMain::FileExportCsv);
+    connect(addItem(file, "mnuFile_Print", tr("Print..."), 0), &QAction::triggered, this, &frmMain::FilePrint);
+    connect(addItem(file, "mnuFile_ExportPdf", tr("Export PDF..."), 0), &QAction::triggered, this,
+            &frmMain::FileExportPdf);
     connect(addItem(file, "mnuFile_BackupFolder", tr("Open Backup Folder"), 0), &QAction::triggered, this,
             &frmMain::FileBackupFolder);
     addBar(file, "mnuFile_Bar1");
@@ -242,6 +251,10 @@ void frmMain::buildMenus()
             &QAction::triggered, this, &frmMain::ProgramRead);
     connect(addItem(program, "mnuProgram_Write", tr("&Write to Radio"), 5200, QKeySequence(Qt::CTRL | Qt::Key_W)),
             &QAction::triggered, this, &frmMain::ProgramWrite);
+    // Always there: whether the radio holds what the program shows is worth
+    // asking after a write and at any other time.
+    connect(addItem(program, "mnuProgram_Verify", tr("&Verify Radio"), 0), &QAction::triggered, this,
+            [this] { VerifyRadio(*this); });
 
     QMenu* com = addMenu(bar, "mnuCOM", tr("&COM Port"), 6);
     // One port at a time, but none checked when the stored number has no item.
@@ -256,6 +269,9 @@ void frmMain::buildMenus()
         connect(item, &QAction::triggered, this, [this, n] { SelectComPort(n); });
         comItems_[n - 1] = item;
     }
+    addBar(com, "mnuCOM_Bar1");
+    connect(addItem(com, "mnuCOM_PortDevices", tr("Port Devices..."), 0), &QAction::triggered, this,
+            &frmMain::ComPortDevices);
 
     QMenu* help = addMenu(bar, "mnuHelp", tr("&About"), 0);
     connect(addItem(help, "mnuHelp_About", tr("&About Ostrilo"), 0), &QAction::triggered, this,
@@ -630,6 +646,42 @@ void frmMain::FileExportCsv()
     }
 }
 
+void frmMain::FilePrint()
+{
+    CommitCellEditor();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(channelListFileTitle(app_));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printChannelList(printer, app_, channelListFileTitle(app_))) {
+        Message m;
+        m.text = tr("The channel list could not be printed.");
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+    }
+}
+
+void frmMain::FileExportPdf()
+{
+    CommitCellEditor();
+    FileDialogRequest request;
+    request.caption = tr("Export PDF");
+    request.filter = kPdfFilter;
+    request.initialName = SuggestedName(QStringLiteral(".pdf"));
+    request.confirmOverwrite = true;
+    const QString path = dialogs_.saveFile(this, request);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!exportChannelListPdf(path, app_, &error)) {
+        Message m;
+        m.text = error.isEmpty() ? tr("The PDF file could not be written.") : error;
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+    }
+}
+
 void frmMain::FileBackupFolder()
 {
     CommitCellEditor();
@@ -835,9 +887,21 @@ void frmMain::OpenMemoryMap()
 
 // ---------------------------------------------------------------- Program and COM Port menus
 
-void frmMain::ProgramRead() { CommitCellEditor(); }
+void frmMain::ProgramRead() { ReadFromRadio(*this); }
 
-void frmMain::ProgramWrite() { CommitCellEditor(); }
+void frmMain::ProgramWrite() { WriteToRadio(*this); }
+
+void frmMain::ComPortDevices()
+{
+    CommitCellEditor();
+    {
+        frmPortDevices dialog(settings_, this);
+        dialog.exec();
+    }
+    // The items show the device each port stands for.
+    for (int n = 1; n <= 4; ++n)
+        comItems_[n - 1]->setStatusTip(settings_.portDevice(n));
+}
 
 void frmMain::SelectComPort(int n)
 {

@@ -67,6 +67,9 @@ public slots:
     // Channel lists in the common CSV layout; the import is one step.
     void FileImportCsv();
     void FileExportCsv();
+    // The channels in use on paper (the system's print dialog) or as a PDF file.
+    void FilePrint();
+    void FileExportPdf();
     // The folder the reads are backed up in, shown by the desktop (created when missing).
     void FileBackupFolder();
 
@@ -93,6 +96,8 @@ public slots:
 
     // COM Port menu: n = 1..4.
     void SelectComPort(int n);
+    // Which device each of COM1..COM4 stands for.
+    void ComPortDevices();
 
     void HelpAbout();
     // The help file with the desktop's own viewer, when it is there.

@@ -324,8 +324,10 @@ void tst_MainWindow::menuBarAndHiddenMenu()
     };
     QCOMPARE(names(w.findChild<QMenu*>("mnuFile")),
              (QStringList{"mnuFile_New", "mnuFile_Open", "mnuFile_Save", "mnuFile_SaveAs", "mnuFile_BarExchange",
-                          "mnuFile_ImportCsv", "mnuFile_ExportCsv", "mnuFile_BackupFolder", "mnuFile_Bar1",
-                          "mnuFile_Exit"}));
+                          "mnuFile_ImportCsv", "mnuFile_ExportCsv", "mnuFile_Print", "mnuFile_ExportPdf",
+                          "mnuFile_BackupFolder", "mnuFile_Bar1", "mnuFile_Exit"}));
+    QCOMPARE(names(w.findChild<QMenu*>("mnuCOM")), (QStringList{"mnuCOM_COM1", "mnuCOM_COM2", "mnuCOM_COM3",
+                                                              "mnuCOM_COM4", "mnuCOM_Bar1", "mnuCOM_PortDevices"}));
     QCOMPARE(names(w.findChild<QMenu*>("mnuEdit")),
              (QStringList{"mnuEdit_Undo", "mnuEdit_Redo", "mnuEdit_BarUndo", "mnuEdit_OptFeatures", "mnuEdit_Bar1",
                           "mnuEdit_ANI", "mnuEdit_Bar2", "mnuEdit_EmbMsg"}));

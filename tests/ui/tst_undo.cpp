@@ -7,13 +7,16 @@
 #include "channels/ChannelCsv.h"
 #include "image/modMain.h"
 #include "platform/BackupStore.h"
+#include "platform/SettingsStore.h"
 #include "ui/ChannelGrid.h"
 #include "ui/VfoFrame.h"
+#include "ui/frmPortDevices.h"
 #include "ui/frmEmbMsg.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -158,6 +161,9 @@ private slots:
     void importCsvUnreadableFile();
     void exportCsvWritesTheChannels();
     void backupFolderIsCreatedAndShown();
+    void exportPdfWritesAFile();
+    void printCancelledDoesNothing();
+    void portDevicesUpdateTheComItems();
 };
 
 void tst_Undo::initTestCase()
@@ -619,6 +625,79 @@ void tst_Undo::backupFolderIsCreatedAndShown()
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder)});
     QVERIFY(p.f.dialogs.messages.isEmpty());
+}
+
+void tst_Undo::exportPdfWritesAFile()
+{
+    Program p;
+    p.typeFrequency(1, Rx, QStringLiteral("145.125"));
+    const RadioImage before = p.app().image();
+    const QString pdf = p.f.path(QStringLiteral("list.pdf"));
+    p.f.dialogs.files.enqueue(pdf);
+    p.f.action(QStringLiteral("mnuFile_ExportPdf"))->trigger();
+
+    QCOMPARE(p.f.dialogs.fileAsks.size(), 1);
+    const auto& ask = p.f.dialogs.fileAsks[0];
+    QVERIFY(ask.save);
+    QVERIFY(ask.request.confirmOverwrite);
+    QCOMPARE(ask.request.filter, QStringLiteral("PDF Files (*.pdf)"));
+    QCOMPARE(ask.request.initialName, QStringLiteral("Untitled.pdf"));
+    QVERIFY(readFile(pdf).startsWith("%PDF-"));
+    QVERIFY(p.f.dialogs.messages.isEmpty());
+    QCOMPARE(allBytes(p.app().image()), allBytes(before));
+
+    // A folder that is not there: one message, no file.
+    p.f.dialogs.clear();
+    p.f.dialogs.files.enqueue(p.f.path(QStringLiteral("no such folder/list.pdf")));
+    p.f.action(QStringLiteral("mnuFile_ExportPdf"))->trigger();
+    QCOMPARE(p.f.dialogs.messages.size(), 1);
+    QCOMPARE(p.f.dialogs.last().icon, MsgIcon::Exclamation);
+    QVERIFY(!p.f.dialogs.last().text.isEmpty());
+
+    // Cancelled: nothing written, nothing said.
+    p.f.dialogs.clear();
+    QFile::remove(pdf);
+    p.f.action(QStringLiteral("mnuFile_ExportPdf"))->trigger();
+    QVERIFY(!QFileInfo::exists(pdf));
+    QVERIFY(p.f.dialogs.messages.isEmpty());
+}
+
+void tst_Undo::printCancelledDoesNothing()
+{
+    Program p;
+    p.typeFrequency(1, Rx, QStringLiteral("145.125"));
+    QString shown;
+    whenModalUp([&](QWidget* modal) { shown = QString::fromLatin1(modal->metaObject()->className()); });
+    p.f.action(QStringLiteral("mnuFile_Print"))->trigger();
+    QCOMPARE(shown, QStringLiteral("QPrintDialog"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(p.f.dialogs.messages.isEmpty());
+}
+
+void tst_Undo::portDevicesUpdateTheComItems()
+{
+#ifdef Q_OS_WIN
+    QSKIP("COM ports are called COMn here");
+#endif
+    Program p;
+    QAction* com2 = p.f.action(QStringLiteral("mnuCOM_COM2"));
+    QCOMPARE(com2->statusTip(), p.f.settings().portDevice(2));
+    bool changed = false;
+    whenModalUp([&](QWidget* modal) {
+        auto* dialog = qobject_cast<frmPortDevices*>(modal);
+        QVERIFY(dialog);
+        QComboBox* box = dialog->cboCom(2);
+        QVERIFY(box && box->isEditable());
+        box->setEditText(QStringLiteral("/dev/ttyS7"));
+        QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+        changed = true;
+    });
+    p.f.action(QStringLiteral("mnuCOM_PortDevices"))->trigger();
+    QVERIFY(changed);
+    QCOMPARE(p.f.settings().portDevice(2), QStringLiteral("/dev/ttyS7"));
+    QCOMPARE(com2->statusTip(), QStringLiteral("/dev/ttyS7"));
+    // The chosen port itself is not changed by it.
+    QCOMPARE(p.app().ComPortNumber, 1);
 }
 
 QTEST_MAIN(tst_Undo)
