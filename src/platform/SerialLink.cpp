@@ -96,6 +96,8 @@ bool SerialLink::send(std::span<const std::uint8_t> bytes)
     if (!port_.isOpen() || failing_)
         return false;
     const auto written = port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    if (written > 0)
+        bytesSent_ += written;
     if (written != static_cast<qint64>(bytes.size()))
         return false;
     // QSerialPort would otherwise wait for the next turn of the event loop.

@@ -40,6 +40,8 @@ public:
     QString errorString() const { return error_; }
     // Whether the driver took the request for low-latency mode.
     bool lowLatency() const { return lowLatency_; }
+    // Bytes handed to the port since the link was made, over every opening.
+    qint64 bytesSent() const { return bytesSent_; }
 
     // Empties both buffers, the port's and the system's.
     bool clear();
@@ -69,6 +71,7 @@ private:
     QString error_;
     bool lowLatency_ = false;
     bool failing_ = false;
+    qint64 bytesSent_ = 0;
 };
 
 } // namespace ostrilo
