@@ -9,6 +9,7 @@
 #include "storage/FileAccess.h"
 #include "ui/ChannelGrid.h"
 #include "ui/ChannelListPrinter.h"
+#include "ui/TransferCommands.h"
 #include "ui/VfoFrame.h"
 #include "ui/frmAbout.h"
 #include "ui/frmEmbMsg.h"
@@ -250,6 +251,10 @@ void frmMain::buildMenus()
             &QAction::triggered, this, &frmMain::ProgramRead);
     connect(addItem(program, "mnuProgram_Write", tr("&Write to Radio"), 5200, QKeySequence(Qt::CTRL | Qt::Key_W)),
             &QAction::triggered, this, &frmMain::ProgramWrite);
+    // Always there: whether the radio holds what the program shows is worth
+    // asking after a write and at any other time.
+    connect(addItem(program, "mnuProgram_Verify", tr("&Verify Radio"), 0), &QAction::triggered, this,
+            [this] { VerifyRadio(*this); });
 
     QMenu* com = addMenu(bar, "mnuCOM", tr("&COM Port"), 6);
     // One port at a time, but none checked when the stored number has no item.
@@ -882,9 +887,9 @@ void frmMain::OpenMemoryMap()
 
 // ---------------------------------------------------------------- Program and COM Port menus
 
-void frmMain::ProgramRead() { CommitCellEditor(); }
+void frmMain::ProgramRead() { ReadFromRadio(*this); }
 
-void frmMain::ProgramWrite() { CommitCellEditor(); }
+void frmMain::ProgramWrite() { WriteToRadio(*this); }
 
 void frmMain::ComPortDevices()
 {
