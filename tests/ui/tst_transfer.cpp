@@ -13,6 +13,7 @@
 #include "platform/BackupStore.h"
 #include "platform/SerialLink.h"
 #include "platform/SettingsStore.h"
+#include "platform/UserDialogs.h"
 #include "storage/DataFile.h"
 #include "ui/ChannelGrid.h"
 #include "ui/TransferCommands.h"
@@ -27,6 +28,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -221,6 +224,7 @@ private slots:
     void programMenuToolbarAndKeys_data();
     void programMenuToolbarAndKeys();
     void commandsCommitThePendingCellEdit();
+    void realMessageBoxes();
 
 private:
     QTemporaryDir dataHome_;
@@ -860,6 +864,55 @@ void tst_Transfer::commandsCommitThePendingCellEdit()
         QCOMPARE(QString::fromStdString(BcdFrequencyText(rig.app().image(), Addr::channelBase(2))),
                  QStringLiteral("433.50000"));
     }
+}
+
+// With the real message boxes the port and the timers go on delivering
+// inside each box's own event loop: the transfer must wait for the answer.
+void tst_Transfer::realMessageBoxes()
+{
+    QTemporaryDir dir;
+    const RadioImage radio = radioImage(kBandVhf);
+    QVERIFY(writeRaw(dir.filePath("radio.bin"), radio));
+    SimProcess sim;
+    // The fault at row 40 brings up the retry question; the answer to the
+    // last write block arrives while "Writing completed!" is up.
+    QVERIFY(sim.start({"--image", dir.filePath("radio.bin"), "--no-reply-at-row", "40"}));
+    SettingsStore settings(dir.filePath("settings.ini"));
+    settings.setPortDevice(1, sim.ptyPath());
+    settings.writeBackUp(kBandUhf, 1);
+    modMain app;
+    QtUserDialogs dialogs;
+    frmMain main(app, dialogs, settings);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    // Presses each box's default button a moment after it came up.
+    QStringList texts;
+    QTimer presser;
+    presser.setInterval(20);
+    QPointer<QMessageBox> seen;
+    QObject::connect(&presser, &QTimer::timeout, &presser, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box != seen) {
+            seen = box; // give the line a turn or two while the box is up
+            return;
+        }
+        texts << box->text();
+        box->defaultButton()->click();
+    });
+    presser.start();
+    ReadFromRadio(main);
+    QCOMPARE(texts, (QStringList{kReadQuestion, kCheckConnection, "Reading completed!"}));
+    QVERIFY(app.image() == radio);
+    QVERIFY(!app.IsImageModified());
+
+    texts.clear();
+    WriteToRadio(main);
+    QCOMPARE(texts, (QStringList{kWriteQuestion, "Writing completed!"}));
+    presser.stop();
+    main.close();
 }
 
 QTEST_MAIN(tst_Transfer)
