@@ -214,6 +214,7 @@ private slots:
     void pulledCableDoesNotSpin();
     void portThatWillNotOpen_data();
     void portThatWillNotOpen();
+    void portTakenWhileAsking();
     void vfoChecksBeforeWriting_data();
     void vfoChecksBeforeWriting();
     void cancelledQuestionTouchesNothing_data();
@@ -622,6 +623,32 @@ void tst_Transfer::portThatWillNotOpen()
     QVERIFY(m.detail.contains(busy ? QStringLiteral("in use") : QStringLiteral("No such device")));
     QVERIFY(rig.app().image() == before);
     QVERIFY(rig.clone() == nullptr);
+}
+
+// The window's own opening of the port can fail too; it is reported the
+// same way, after the question.
+void tst_Transfer::portTakenWhileAsking()
+{
+    for (const bool write : {false, true}) {
+        Rig rig;
+        QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
+        editChannel7(rig.app());
+        const RadioImage before = rig.app().image();
+        SerialLink other;
+        rig.dialogs().onMessage = [&](const Message& m) {
+            if (m.text.endsWith(QLatin1String("Do you wish to continue?")))
+                QVERIFY(other.open(rig.sim.ptyPath()));
+        };
+        rig.answer({MsgButton::Ok, MsgButton::Ok});
+        run(write ? Command::Write : Command::Read, rig.main());
+
+        QCOMPARE(rig.dialogs().texts(), (QStringList{write ? kWriteQuestion : kReadQuestion, kCannotOpen}));
+        QCOMPARE(rig.dialogs().last().icon, MsgIcon::Critical);
+        QVERIFY(rig.dialogs().last().detail.contains(QStringLiteral("in use")));
+        QVERIFY(rig.app().image() == before);
+        QVERIFY(rig.app().IsImageModified());
+        QVERIFY(rig.clone() == nullptr);
+    }
 }
 
 void tst_Transfer::vfoChecksBeforeWriting_data()
