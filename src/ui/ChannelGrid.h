@@ -14,9 +14,10 @@ class modMain;
 class UserDialogs;
 
 // The main window's channel grid `msgMemChannel` with its three in-place
-// editors. Channel n is table row n - 1; the description's columns 1..6
-// (RX, TX, Decode, Encode, TX Power, Scan Add) are table columns 0..5, and
-// its column 0 (the channel numbers) is the vertical header.
+// editors. Channel n is table row n - 1. Callers number the grid's columns
+// as the radio's users know them: 1..6 (RX, TX, Decode, Encode, TX Power,
+// Scan Add) are table columns 0..5, and column 0, the channel numbers, is
+// the vertical header.
 class ChannelGrid : public QTableWidget {
     Q_OBJECT
 
