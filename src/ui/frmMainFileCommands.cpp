@@ -1,0 +1,291 @@
+// The File menu: New, Open, Save and Save As with the data file, the
+// channel lists, printing and the backup folder.
+#include "ui/frmMain.h"
+
+#include "channels/ChannelCsv.h"
+#include "image/modMain.h"
+#include "platform/BackupStore.h"
+#include "platform/UserDialogs.h"
+#include "storage/DataFile.h"
+#include "storage/FileAccess.h"
+#include "ui/ChannelGrid.h"
+#include "ui/ChannelListPrinter.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+namespace ostrilo {
+
+namespace {
+
+const QString kUntitled = QString::fromLatin1(modMain::kUntitled);
+const QString kDataFileFilter = QStringLiteral("KVD Data Files (*.dat)");
+const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
+const QString kPdfFilter = QStringLiteral("PDF Files (*.pdf)");
+// A channel list of 128 rows is a few kilobytes; anything this big is not one.
+constexpr std::size_t kMaxCsvBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+// ---------------------------------------------------------------- File menu
+
+void frmMain::FileNew()
+{
+    CommitCellEditor();
+    Message question;
+    question.text = QStringLiteral("All data will be cleared.");
+    question.caption = QStringLiteral("alert");
+    question.icon = MsgIcon::Exclamation;
+    question.buttons = {MsgButton::Ok, MsgButton::Cancel};
+    question.defaultButton = MsgButton::Cancel;
+    if (dialogs_.message(this, question) != MsgButton::Ok)
+        return;
+
+    ResetImage();
+    app_.TakeSnapshot();
+    app_.clearHistory();
+    updateUndoActions();
+    grid_->ClearAll();
+    app_.FileName = modMain::kUntitled;
+    UpdateTitle();
+    SetPasteEnabled(false);
+}
+
+void frmMain::FileOpen()
+{
+    CommitCellEditor();
+    if (app_.IsImageModified()) {
+        Message question;
+        question.text = QStringLiteral("File has been modified,save it now?");
+        question.caption = kAppTitle;
+        question.icon = MsgIcon::Exclamation;
+        question.buttons = {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
+        question.defaultButton = MsgButton::Yes;
+        switch (dialogs_.message(this, question)) {
+        case MsgButton::Yes:
+            // Opening over changes that could not be kept would lose them.
+            if (!FileSave())
+                return;
+            break;
+        case MsgButton::No:
+            break;
+        default:
+            return;
+        }
+    }
+
+    FileDialogRequest request;
+    request.caption = tr("Open");
+    request.filter = kDataFileFilter;
+    request.mustExist = true;
+    const QString path = dialogs_.openFile(this, request);
+    if (path.isEmpty())
+        return;
+
+    // Nothing is touched until the whole file has been read and checked.
+    const DataFileResult loaded = ReadDataFile(path.toStdString());
+    if (loaded.status == DataFileStatus::Unreadable)
+        return;
+    if (!loaded.ok()) {
+        Message error;
+        error.text = QString::fromLatin1(kIncorrectFileTypeText.data(), qsizetype(kIncorrectFileTypeText.size()));
+        error.caption = QStringLiteral("Error");
+        error.icon = MsgIcon::Critical;
+        dialogs_.message(this, error);
+        return;
+    }
+
+    app_.image() = loaded.image;
+    app_.ApplyModelCode();
+    RefreshMainView();
+    app_.TakeSnapshot();
+    app_.clearHistory();
+    updateUndoActions();
+    app_.FileName = path.toStdString();
+    UpdateTitle();
+    SetPasteEnabled(false);
+}
+
+bool frmMain::FileSave()
+{
+    CommitCellEditor();
+    if (QString::fromStdString(app_.FileName) == kUntitled) {
+        FileDialogRequest request;
+        request.caption = tr("Save As");
+        request.filter = kDataFileFilter;
+        request.initialName = QStringLiteral("Untitled.dat");
+        request.confirmOverwrite = true;
+        const QString path = dialogs_.saveFile(this, request);
+        if (path.isEmpty())
+            return false;
+        app_.FileName = path.toStdString();
+    }
+    return WriteFile();
+}
+
+bool frmMain::FileSaveAs()
+{
+    CommitCellEditor();
+    FileDialogRequest request;
+    request.caption = tr("Save As");
+    request.filter = kDataFileFilter;
+    request.initialName = QString::fromStdString(app_.FileName);
+    request.confirmOverwrite = true;
+    const QString path = dialogs_.saveFile(this, request);
+    if (path.isEmpty())
+        return false;
+    app_.FileName = path.toStdString();
+    return WriteFile();
+}
+
+bool frmMain::WriteFile()
+{
+    const std::string error = WriteDataFile(app_.FileName, app_.image());
+    if (!error.empty()) {
+        Message m;
+        m.text = QString::fromStdString(error);
+        m.caption = kAppTitle;
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+        return false;
+    }
+    UpdateTitle();
+    app_.TakeSnapshot();
+    return true;
+}
+
+// ---------------------------------------------------------------- channel lists and backups
+
+// The current file's name with another extension, or "Untitled" with it.
+QString frmMain::SuggestedName(const QString& extension) const
+{
+    const QString fileName = QString::fromStdString(app_.FileName);
+    if (fileName == kUntitled)
+        return kUntitled + extension;
+    const QFileInfo info(fileName);
+    return info.dir().filePath(info.completeBaseName() + extension);
+}
+
+void frmMain::FileImportCsv()
+{
+    CommitCellEditor();
+    FileDialogRequest request;
+    request.caption = tr("Import CSV");
+    request.filter = kCsvFilter;
+    request.mustExist = true;
+    const QString path = dialogs_.openFile(this, request);
+    if (path.isEmpty())
+        return;
+
+    const FileReadResult read = ReadWholeFile(path.toStdString(), kMaxCsvBytes);
+    if (read.status != FileReadStatus::Ok) {
+        Message m;
+        m.text = read.status == FileReadStatus::TooLarge
+                     ? tr("The file is too large to be a channel list.")
+                     : tr("The file could not be read.");
+        m.detail = QString::fromStdString(read.error);
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+        return;
+    }
+
+    // The whole import is one step, so one Undo takes all of it back.
+    const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+    CsvImportResult result;
+    const bool changed = app_.apply("Import CSV", [&](RadioImage& img) {
+        result = ImportChannelsCsv(img, text, app_.band());
+    });
+    if (changed)
+        RefreshMainView();
+    updateUndoActions();
+
+    Message report;
+    report.text = QString::fromStdString(CsvImportReportText(result));
+    report.icon = result.imported > 0 ? MsgIcon::Information : MsgIcon::Exclamation;
+    dialogs_.message(this, report);
+}
+
+void frmMain::FileExportCsv()
+{
+    CommitCellEditor();
+    FileDialogRequest request;
+    request.caption = tr("Export CSV");
+    request.filter = kCsvFilter;
+    request.initialName = SuggestedName(QStringLiteral(".csv"));
+    request.confirmOverwrite = true;
+    const QString path = dialogs_.saveFile(this, request);
+    if (path.isEmpty())
+        return;
+
+    const std::string text = ExportChannelsCsv(app_.image());
+    const std::string error = WriteFileAtomically(path.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()));
+    if (!error.empty()) {
+        Message m;
+        m.text = QString::fromStdString(error);
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+    }
+}
+
+void frmMain::FilePrint()
+{
+    CommitCellEditor();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(channelListFileTitle(app_));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printChannelList(printer, app_, channelListFileTitle(app_))) {
+        Message m;
+        m.text = tr("The channel list could not be printed.");
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+    }
+}
+
+void frmMain::FileExportPdf()
+{
+    CommitCellEditor();
+    FileDialogRequest request;
+    request.caption = tr("Export PDF");
+    request.filter = kPdfFilter;
+    request.initialName = SuggestedName(QStringLiteral(".pdf"));
+    request.confirmOverwrite = true;
+    const QString path = dialogs_.saveFile(this, request);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!exportChannelListPdf(path, app_, &error)) {
+        Message m;
+        m.text = error.isEmpty() ? tr("The PDF file could not be written.") : error;
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+    }
+}
+
+void frmMain::FileBackupFolder()
+{
+    CommitCellEditor();
+    const BackupStore store;
+    QString error;
+    // Before the first read there is nothing there yet; show the empty folder all the same.
+    if (!store.ensureFolder(&error)) {
+        Message m;
+        m.text = error;
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(store.folder()))) {
+        Message m;
+        m.text = tr("The backup folder %1 could not be shown.").arg(QDir::toNativeSeparators(store.folder()));
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+    }
+}
+
+} // namespace ostrilo
