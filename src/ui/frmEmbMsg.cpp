@@ -1,6 +1,7 @@
 #include "ui/frmEmbMsg.h"
 
 #include "image/modMain.h"
+#include "ui/KeyRules.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -74,12 +75,11 @@ bool frmEmbMsg::eventFilter(QObject* watched, QEvent* event)
 // True when the key may go on to the box.
 bool frmEmbMsg::txtMsg_KeyPress(const QKeyEvent& event)
 {
-    const int key = event.key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (isEnter(&event)) {
         focusNextChild();
         return false;
     }
-    if (key == Qt::Key_Backspace)
+    if (event.key() == Qt::Key_Backspace)
         return true;
     const bool full = txtMsg_->text().size() >= kMaxLength && !txtMsg_->hasSelectedText();
     // Pasting is typing too: it may not push the text past the limit.

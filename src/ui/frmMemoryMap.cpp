@@ -1,6 +1,7 @@
 #include "ui/frmMemoryMap.h"
 
 #include "image/modMain.h"
+#include "ui/KeyRules.h"
 
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -154,9 +155,7 @@ bool frmMemoryMap::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress)
             return !txtMemory_KeyPress(*static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::FocusOut) {
-            // Another window taking the activation is no leaving.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (isLeaving(static_cast<QFocusEvent*>(event)))
                 CloseEditor(true);
         }
     } else if (watched == msgMemory_) {
@@ -175,7 +174,7 @@ bool frmMemoryMap::msgMemory_KeyPress(const QKeyEvent& event)
 {
     const int key = event.key();
     const bool keypadSeparator = key == Qt::Key_Comma && event.modifiers().testFlag(Qt::KeypadModifier);
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || keypadSeparator) {
+    if (isEnter(&event) || keypadSeparator) {
         OpenEditor();
         return false;
     }
@@ -192,7 +191,7 @@ bool frmMemoryMap::msgMemory_KeyPress(const QKeyEvent& event)
 bool frmMemoryMap::txtMemory_KeyPress(const QKeyEvent& event)
 {
     const int key = event.key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (isEnter(&event)) {
         const int row = editRow_;
         const int column = editColumn_;
         CloseEditor(true);

@@ -2,6 +2,7 @@
 
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
+#include "ui/KeyRules.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -57,8 +58,7 @@ bool frmModelInfo::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter in the list moves on like Tab instead of closing the dialog.
     if (watched == cboModelType_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnter(static_cast<QKeyEvent*>(event))) {
             focusNextChild();
             return true;
         }

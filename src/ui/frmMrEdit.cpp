@@ -8,6 +8,7 @@
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
 #include "ui/ChannelGrid.h"
+#include "ui/KeyRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,32 +31,6 @@ namespace ostrilo {
 namespace {
 
 constexpr int kNameLength = Addr::ChannelNameLength;
-const QString kOutOfRange = QStringLiteral("Frequency is out of range.");
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-
-// The filters judge characters only: keys that move, delete or leave pass
-// untouched whatever text the platform attaches to them.
-bool isCharacter(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        return !e->text().isEmpty();
-    }
-}
-
-// A focus change that is really a window change (a message box, a popup)
-// is no "leaving the box".
-bool isLeaving(const QFocusEvent* e)
-{
-    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
-
 bool onRaster5k(const QString& text) { return text.size() > 7 && text.at(7) == QLatin1Char('0'); }
 
 bool isNameCharacter(QChar c)

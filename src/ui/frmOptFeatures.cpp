@@ -3,6 +3,7 @@
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
 #include "settings/OptionBlock.h"
+#include "ui/KeyRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,30 +27,6 @@ namespace {
 constexpr int kMessageLength = 5;
 constexpr int kPinLength = 4;
 const QString kPinMessage = QStringLiteral("Password must be 4 digits");
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-
-// The filters judge characters only: keys that move, delete or leave pass
-// untouched whatever text the platform attaches to them.
-bool isCharacter(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        return !e->text().isEmpty();
-    }
-}
-
-// A focus change that is really a window change (a message box, a popup)
-// is no "leaving the box".
-bool isLeaving(const QFocusEvent* e)
-{
-    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
 
 bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 

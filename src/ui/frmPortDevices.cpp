@@ -1,6 +1,7 @@
 #include "ui/frmPortDevices.h"
 
 #include "platform/SettingsStore.h"
+#include "ui/KeyRules.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -118,7 +119,7 @@ bool frmPortDevices::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        if (isEnter(key) &&
             std::any_of(cboCom_.begin(), cboCom_.end(),
                         [&](QComboBox* b) { return watched == b || watched == b->lineEdit(); })) {
             focusNextChild();

@@ -4,6 +4,7 @@
 #include "image/FrequencyRules.h"
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
+#include "ui/KeyRules.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -141,9 +142,7 @@ bool frmRadio::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress)
             return !txtRadio_KeyPress(*static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::FocusOut) {
-            // Another window taking the activation (a message box) is no leaving.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (isLeaving(static_cast<QFocusEvent*>(event)))
                 txtRadio_LostFocus();
         }
     } else if (watched == MSRadioGrid_) {
@@ -154,8 +153,7 @@ bool frmRadio::eventFilter(QObject* watched, QEvent* event)
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             OpenEditor();
     } else if (watched == cboRadioCh_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnter(static_cast<QKeyEvent*>(event))) {
             focusNextChild();
             return true;
         }
@@ -166,8 +164,7 @@ bool frmRadio::eventFilter(QObject* watched, QEvent* event)
 // True when the key may go on to the grid.
 bool frmRadio::MSRadioGrid_KeyPress(const QKeyEvent& event)
 {
-    const int key = event.key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (isEnter(&event)) {
         OpenEditor();
         return false;
     }
@@ -184,7 +181,7 @@ bool frmRadio::MSRadioGrid_KeyPress(const QKeyEvent& event)
 bool frmRadio::txtRadio_KeyPress(const QKeyEvent& event)
 {
     const int key = event.key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (isEnter(&event)) {
         focusNextChild();
         return false;
     }
@@ -228,7 +225,7 @@ void frmRadio::txtRadio_LostFocus()
     if (!typed.isEmpty()) {
         const FrequencyResult r = NormalizeBroadcastFrequency(typed.toStdString());
         if (r.outOfRange)
-            dialogs_.warn(this, QStringLiteral("Frequency is out of range."));
+            dialogs_.warn(this, kOutOfRange);
         text = QString::fromStdString(r.text);
     }
     MSRadioGrid_->item(editRow_, kFrequencyColumn)->setText(text);

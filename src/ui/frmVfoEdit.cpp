@@ -7,6 +7,7 @@
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
 #include "settings/VfoRecord.h"
+#include "ui/KeyRules.h"
 #include "ui/VfoFrame.h"
 
 #include <QCheckBox>
@@ -93,7 +94,7 @@ struct frmVfoEdit::Private {
             return;
         VfoRxFreq->setText(QString::fromStdString(r.text));
         if (r.outOfRange)
-            dialogs.warn(q, QStringLiteral("Frequency is out of range."));
+            dialogs.warn(q, kOutOfRange);
     }
 
     void validateOffset()
@@ -331,8 +332,7 @@ bool frmVfoEdit::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     switch (event->type()) {
     case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (isEnter(static_cast<QKeyEvent*>(event))) {
             focusNextPrevChild(true);
             return true;
         }
@@ -343,9 +343,7 @@ bool frmVfoEdit::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
         break;
     case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (!box || d->closing || !isVisible() || reason == Qt::ActiveWindowFocusReason
-            || reason == Qt::PopupFocusReason)
+        if (!box || d->closing || !isVisible() || !isLeaving(static_cast<QFocusEvent*>(event)))
             break;
         if (box == d->VfoRxFreq)
             d->validateRx();
