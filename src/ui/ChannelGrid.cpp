@@ -25,8 +25,8 @@ constexpr double kTwipsPerInch = 1440.0;
 
 Qt::Alignment cellAlignment(int column)
 {
-    // RX and TX are right-aligned, the rest centred.
-    return column <= ChannelGrid::TxColumn ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter;
+    // RX, TX, Decode and Encode are right-aligned, TX Power and Scan Add centred.
+    return column <= ChannelGrid::EncodeColumn ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter;
 }
 } // namespace
 
@@ -185,13 +185,14 @@ void ChannelGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
 // Typing letters does not jump to a matching row: the grid is typed into, not searched.
 void ChannelGrid::keyboardSearch(const QString&) {}
 
-bool ChannelGrid::runRowShortcut(const QKeyEvent* event)
+bool ChannelGrid::runRowShortcut(const QKeyEvent* event, bool byCharacter)
 {
     int key = 0;
     if (onlyControl(event) && (event->key() == Qt::Key_C || event->key() == Qt::Key_V || event->key() == Qt::Key_I
                                || event->key() == Qt::Key_D)) {
         key = event->key();
-    } else if (event->text().size() == 1 && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
+    } else if ((byCharacter || onlyControl(event)) && event->text().size() == 1 && event->key() != Qt::Key_Tab
+               && event->key() != Qt::Key_Backtab) {
         // What Ctrl+C, Ctrl+V, Ctrl+I and Ctrl+D type.
         switch (event->text().at(0).unicode()) {
         case 3: key = Qt::Key_C; break;
@@ -239,7 +240,7 @@ void ChannelGrid::keyPressEvent(QKeyEvent* event)
         EnterOnGrid();
         return;
     }
-    if (runRowShortcut(event))
+    if (runRowShortcut(event, false))
         return;
 
     QChar typed;

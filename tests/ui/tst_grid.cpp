@@ -180,7 +180,8 @@ private slots:
         for (int c = 0; c < 6; ++c) {
             QCOMPARE(grid->horizontalHeaderItem(c)->text(), headers[c]);
             QCOMPARE(grid->item(0, c)->textAlignment(),
-                     int(c < 2 ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter));
+                     int(c < 4 ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter));
+            QCOMPARE(grid->item(127, c)->textAlignment(), grid->item(0, c)->textAlignment());
         }
         QCOMPARE(grid->verticalHeaderItem(0)->text(), QStringLiteral("1"));
         QCOMPARE(grid->verticalHeaderItem(127)->text(), QStringLiteral("128"));
