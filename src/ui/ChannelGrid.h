@@ -82,7 +82,10 @@ private:
     // Grid keys and mouse (ChannelGrid.cpp).
     void EnterOnGrid();
     void layOutColumns();
-    bool runRowShortcut(const QKeyEvent* event);
+    // Ctrl+C, Ctrl+V, Ctrl+I and Ctrl+D with Ctrl the only modifier; with
+    // byCharacter (the frequency editor) also any key that types the
+    // characters 3, 22, 9 or 4.
+    bool runRowShortcut(const QKeyEvent* event, bool byCharacter);
 
     // Editors (ChannelGridEditors.cpp).
     void setUpEditors();

@@ -323,7 +323,7 @@ bool ChannelGrid::frequencyEditorKey(QKeyEvent* event)
     }
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false; // leaves the editor, which commits it
-    if (runRowShortcut(event))
+    if (runRowShortcut(event, true))
         return true;
     if (event->matches(QKeySequence::Paste))
         return true; // Shift+Insert and the like would bring in any text at all
@@ -380,7 +380,7 @@ bool ChannelGrid::listEditorKey(QKeyEvent* event)
         }
         return true;
     }
-    return runRowShortcut(event);
+    return runRowShortcut(event, false);
 }
 
 bool ChannelGrid::frequencyEditorMouse(QMouseEvent* event)

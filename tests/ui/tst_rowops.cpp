@@ -415,6 +415,47 @@ private slots:
         }
     }
 
+    // The grid and its lists take the four keys with Ctrl alone: Ctrl+Shift
+    // and Ctrl+Alt type the same characters, but they are other keys.
+    void shortcutsNeedCtrlAlone_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        for (const char* where : {"grid", "cboQtDqt", "cboPowerScan"}) {
+            QTest::newRow(qPrintable(QString("%1 Ctrl+Shift").arg(where)))
+                << where << (Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::newRow(qPrintable(QString("%1 Ctrl+Alt").arg(where)))
+                << where << (Qt::ControlModifier | Qt::AltModifier);
+        }
+    }
+    void shortcutsNeedCtrlAlone()
+    {
+        QFETCH(QString, where);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        build({128});
+        grid->setCurrentGridCell(3, ChannelGrid::RxColumn);
+        grid->CopyChannel();
+        QSignalSpy copied(grid, &ChannelGrid::channelCopied);
+        const int column = where == "grid"       ? ChannelGrid::RxColumn
+                           : where == "cboQtDqt" ? ChannelGrid::DecodeColumn
+                                                 : ChannelGrid::PowerColumn;
+        grid->setCurrentGridCell(10, column);
+        if (where != "grid") {
+            press(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget()->objectName(), where);
+        }
+        const RadioImage before = app->image();
+        // What the keyboard sends: the key, and the control character as its text.
+        const std::pair<Qt::Key, char> keys[] = {{Qt::Key_C, 3}, {Qt::Key_V, 22}, {Qt::Key_I, 9}, {Qt::Key_D, 4}};
+        for (const auto& [key, code] : keys)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(QChar(code)), modifiers);
+        QCOMPARE(copied.count(), 0);
+        QVERIFY(app->image() == before);
+        for (int n = 1; n <= 128; ++n)
+            QCOMPARE(grid->rowTexts(n), texts[n]);
+        QCOMPARE(grid->isEditing(), where != "grid");
+    }
+
     // Every operation commits a pending edit first, and only once.
     void commitsBeforeTheRow()
     {
