@@ -9,6 +9,7 @@
 #include "settings/VfoRecord.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace ostrilo {
 
@@ -63,6 +65,9 @@ struct VfoFrame::Private {
     // Enter has just validated the box; the focus move that follows is not
     // a second leaving (it would round a clamped offset after all).
     bool movingOn = false;
+    // A command took the box's typed text in; leaving it without typing
+    // again is not a second validation either.
+    bool settled[2] = {false, false};
 
     int boxIndex(const QObject* o) const
     {
@@ -84,10 +89,11 @@ struct VfoFrame::Private {
             emit q->imageEdited();
     }
 
-    void validate(int index)
+    // True when the text was out of range (and the message shown).
+    bool validate(int index)
     {
         if (validating)
-            return;
+            return false;
         QScopedValueRollback<bool> guard(validating, true);
         const std::string typed = txtVfoFreq[index]->text().toStdString();
         const int raster = RasterForStep(cboVfoStep->currentIndex());
@@ -99,13 +105,16 @@ struct VfoFrame::Private {
         if (r.outOfRange)
             dialogs.warn(q, kOutOfRange);
         StoreFrequencyText(app.image(), index == 0 ? kRxBase : kOffsetBase, r.text);
+        return r.outOfRange;
     }
 
-    void validateByUser(int index)
+    bool validateByUser(int index)
     {
         if (validating)
-            return;
-        userStep(index == 0 ? "VFO Frequency" : "VFO Offset", [&] { validate(index); });
+            return false;
+        bool warned = false;
+        userStep(index == 0 ? "VFO Frequency" : "VFO Offset", [&] { warned = validate(index); });
+        return warned;
     }
 
     // The lists' click operations.
@@ -140,6 +149,7 @@ struct VfoFrame::Private {
     }
 
     bool boxEvent(int index, QEvent* event);
+    static void dropPendingPress();
     bool boxKey(int index, QKeyEvent* e);
     void moveOn()
     {
@@ -170,6 +180,7 @@ VfoFrame::VfoFrame(modMain& app, UserDialogs& dialogs, QWidget* parent)
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
         box->setMinimumWidth(boxWidth);
         box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this, i] { d->settled[i] = false; });
         d->txtVfoFreq[i] = box;
     }
 
@@ -254,6 +265,16 @@ void VfoFrame::ResetToBlank()
 
 void VfoFrame::ValidateFreq(int index) { d->validateByUser(index); }
 
+void VfoFrame::CommitPendingEdit()
+{
+    for (int index = 0; index < 2; ++index) {
+        if (!d->txtVfoFreq[index]->isModified())
+            continue;
+        d->validateByUser(index);
+        d->settled[index] = true;
+    }
+}
+
 void VfoFrame::selectStep(int index) { d->select(d->cboVfoStep, index, &Private::stepClicked); }
 void VfoFrame::selectDuplex(int index) { d->select(d->cboVfoDuplex, index, &Private::duplexClicked); }
 void VfoFrame::selectDecode(int index) { d->select(d->cboVfoDeCode, index, &Private::decodeClicked); }
@@ -283,8 +304,15 @@ bool VfoFrame::Private::boxEvent(int index, QEvent* event)
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window or a popup taking the focus for a while is not leaving the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !movingOn)
-            validateByUser(index);
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || movingOn)
+            return false;
+        if (std::exchange(settled[index], false) && !box->isModified())
+            return false;
+        // A click elsewhere moved the focus and the message box took the
+        // button's release: the press must not reach its target, or a button
+        // there would stay down with no click to come.
+        if (validateByUser(index) && reason == Qt::MouseFocusReason)
+            dropPendingPress();
         return false;
     }
     case QEvent::MouseButtonPress:
@@ -295,6 +323,25 @@ bool VfoFrame::Private::boxEvent(int index, QEvent* event)
     default:
         return false;
     }
+}
+
+void VfoFrame::Private::dropPendingPress()
+{
+    // The press is delivered right after the focus change that led here:
+    // the filter takes that one and no other, and is gone once control is
+    // back in the event loop.
+    struct PressEater : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+                return false;
+            QCoreApplication::instance()->removeEventFilter(this);
+            return true;
+        }
+    };
+    auto* eater = new PressEater;
+    QCoreApplication::instance()->installEventFilter(eater);
+    eater->deleteLater();
 }
 
 bool VfoFrame::Private::boxKey(int index, QKeyEvent* e)

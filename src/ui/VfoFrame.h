@@ -36,6 +36,10 @@ public:
     void ResetToBlank();
     // The validation of a box: check, round, show and store.
     void ValidateFreq(int index);
+    // Text typed into a box and not yet validated (the focus never left it)
+    // is validated and stored, as leaving the box would; a command runs this
+    // first so that it acts on what the user sees.
+    void CommitPendingEdit();
 
     // Selections made from code run the lists' click operations, as a user's would.
     void selectStep(int index);

@@ -215,7 +215,13 @@ void frmMain::ResetImage()
     vfo_->ResetToBlank();
 }
 
-void frmMain::CommitCellEditor() { grid_->CommitCellEditor(); }
+void frmMain::CommitCellEditor()
+{
+    grid_->CommitCellEditor();
+    // A frequency typed into the VFO frame with the focus still in its box
+    // is as pending as a cell edit: Save must write it, closing must ask.
+    vfo_->CommitPendingEdit();
+}
 
 void frmMain::SetPasteEnabled(bool enabled)
 {

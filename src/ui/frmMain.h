@@ -42,6 +42,7 @@ public:
     void RefreshMainView();
     // The blank image and the VFO frame set to match.
     void ResetImage();
+    // The grid's pending cell edit and a VFO frequency still being typed.
     void CommitCellEditor();
     // The Undo and Redo items and buttons: enabled when there is a step,
     // named after it ("&Undo Paste"). Run after anything that may have

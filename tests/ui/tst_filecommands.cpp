@@ -122,6 +122,7 @@ private slots:
     void newAsksAndClears();
     void newCancelledChangesNothing();
     void commandsCommitThePendingCellEdit();
+    void saveTakesTheVfoFrequencyBeingTyped();
 };
 
 // ---------------------------------------------------------------- Save and Save As
@@ -594,6 +595,30 @@ void tst_FileCommands::commandsCommitThePendingCellEdit()
     QCOMPARE(f.app().image().at(0x022), 0x65);
     QCOMPARE(decode(readFile(file)), plainBlock(f.app().image()));
     QVERIFY(!f.app().IsImageModified());
+}
+
+void tst_FileCommands::saveTakesTheVfoFrequencyBeingTyped()
+{
+    // The focus never left the box: Ctrl+S still writes what it shows.
+    MainWindowFixture f;
+    f.startShown();
+    QLineEdit* box = f.vfo().txtVfoFreq(0);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("146.52"));
+
+    const QString file = f.path(QStringLiteral("vfo.dat"));
+    f.dialogs.files.enqueue(file);
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(box->text(), QStringLiteral("146.52000"));
+    QCOMPARE(f.app().image().at(0x002), 0x65);
+    QCOMPARE(f.app().image().at(0x001), 0x20);
+    QCOMPARE(decode(readFile(file)), plainBlock(f.app().image()));
+    QVERIFY(!f.app().IsImageModified());
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(box->hasFocus());
 }
 
 QTEST_MAIN(tst_FileCommands)

@@ -111,6 +111,7 @@ private slots:
     void closeYesWithCancelledSaveStaysOpen();
     void closeYesWithFailedSaveStaysOpen();
     void closeYesSavesAndCloses();
+    void closeWhileTypingInTheVfoAsks();
 };
 
 // ---------------------------------------------------------------- start-up
@@ -823,6 +824,25 @@ void tst_MainWindow::closeYesSavesAndCloses()
     QVERIFY(QFileInfo(file).size() > 0);
     QVERIFY(!f.app().IsImageModified());
     QCOMPARE(f.storedValue(QStringLiteral("BackUp/LastModel")).toInt(), 49);
+}
+
+void tst_MainWindow::closeWhileTypingInTheVfoAsks()
+{
+    // The close box takes no focus: the typed offset is taken in first, so
+    // the question comes and nothing is lost.
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    QLineEdit* box = f.vfo().txtVfoFreq(1);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("0.6"));
+
+    f.dialogs.answers.enqueue(MsgButton::Cancel);
+    QVERIFY(!w.close());
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("File hasn't been saved,save it now?")});
+    QCOMPARE(bytes(f.app(), 0x004, 0x007), QByteArray::fromHex("00000600"));
+    QCOMPARE(box->text(), QStringLiteral("0.60000"));
 }
 
 QTEST_MAIN(tst_MainWindow)

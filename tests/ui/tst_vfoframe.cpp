@@ -453,6 +453,75 @@ private slots:
         QCOMPARE(more.count(), 1);
     }
 
+    void clickThatBringsTheMessageLeavesNoButtonDown()
+    {
+        build('1');
+        QSignalSpy more(frame, &VfoFrame::moreClicked);
+        QPushButton* button = frame->Command1();
+        // The real message box takes the button's release while it is up.
+        dialogs->onMessage = [button](const ostrilo::Message&) { QTest::mouseRelease(button, Qt::LeftButton); };
+        enter(box(0));
+        QTest::keyClicks(box(0), QStringLiteral("999"));
+        QTest::mousePress(button, Qt::LeftButton);
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Frequency is out of range.")});
+        QCOMPARE(box(0)->text(), QStringLiteral("174.00000"));
+        QCOMPARE(QApplication::focusWidget(), button);
+        QVERIFY(!button->isDown());
+        QCOMPARE(more.count(), 0);
+
+        // The next click is an ordinary one.
+        dialogs->onMessage = nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(more.count(), 1);
+        QCOMPARE(dialogs->messages.size(), 1);
+    }
+
+    void commitTakesTheTypedTextOnce_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("receive") << 0 << "146.525" << "146.52500" << QByteArray::fromHex("00256514") << false;
+        QTest::newRow("receive above") << 0 << "200" << "174.00000" << QByteArray::fromHex("00004017") << true;
+        // Leaving afterwards must not round the clamped offset down a step.
+        QTest::newRow("offset above") << 1 << "40" << "37.99500" << QByteArray::fromHex("00957903") << true;
+    }
+    void commitTakesTheTypedTextOnce()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, message);
+        build('1');
+        frame->selectStep(1); // 6.25K
+        const int base = index == 0 ? 0x000 : 0x004;
+
+        // Nothing typed: nothing to take.
+        enter(box(index));
+        frame->CommitPendingEdit();
+        QVERIFY(!app->canUndo());
+
+        QTest::keyClick(box(index), Qt::Key_Backspace);
+        QTest::keyClicks(box(index), typed);
+        frame->CommitPendingEdit();
+        QCOMPARE(box(index)->text(), shown);
+        QCOMPARE(bytes(*app, base, base + 3), stored);
+        QCOMPARE(dialogs->messages.size(), message ? 1 : 0);
+        QCOMPARE(app->undoName(), std::string(index == 0 ? "VFO Frequency" : "VFO Offset"));
+        QVERIFY(box(index)->hasFocus());
+
+        // Once taken, leaving is no second validation; typing again makes it one.
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        QCOMPARE(box(index)->text(), shown);
+        QCOMPARE(dialogs->messages.size(), message ? 1 : 0);
+        typeAndLeave(index, typed);
+        QCOMPARE(dialogs->messages.size(), message ? 2 : 0);
+    }
+
     void leavingForMoreValidatesFirst()
     {
         build('1');
