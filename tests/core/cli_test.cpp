@@ -100,15 +100,22 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(Cli, EncodeAndDecodeMatchTheGoldenPair)
+TEST_F(Cli, EncodeAndDecodeMatchTheGoldenPairs)
 {
-    const CliRun encode = Run({"encode", TestData("blank-vhf.bin").string(), In("out.dat")});
-    EXPECT_EQ(encode.exitCode, 0) << encode.err;
-    EXPECT_EQ(Slurp(dir_ / "out.dat"), Slurp(TestData("blank-vhf.dat")));
+    for (const std::string pair : {"blank-vhf", "busy-uhf"}) {
+        SCOPED_TRACE(pair);
+        const std::string bin = TestData((pair + ".bin").c_str()).string();
+        const std::string dat = TestData((pair + ".dat").c_str()).string();
+        const CliRun encode = Run({"encode", bin, In("out.dat")});
+        EXPECT_EQ(encode.exitCode, 0) << encode.err;
+        EXPECT_EQ(encode.out + encode.err, "");
+        EXPECT_EQ(Slurp(dir_ / "out.dat"), Slurp(dat));
 
-    const CliRun decode = Run({"decode", TestData("blank-vhf.dat").string(), In("out.bin")});
-    EXPECT_EQ(decode.exitCode, 0) << decode.err;
-    EXPECT_EQ(Slurp(dir_ / "out.bin"), Slurp(TestData("blank-vhf.bin")));
+        const CliRun decode = Run({"decode", dat, In("out.bin")});
+        EXPECT_EQ(decode.exitCode, 0) << decode.err;
+        EXPECT_EQ(decode.out + decode.err, "");
+        EXPECT_EQ(Slurp(dir_ / "out.bin"), Slurp(bin));
+    }
 }
 
 TEST_F(Cli, InvalidInputWritesNothing)

@@ -160,6 +160,27 @@ TEST(DataFile, BlankVhfGoldenPair)
     EXPECT_EQ(read.image, BlankVhfImage());
 }
 
+// A UHF image with 72 channels, names, presets, password and message; its
+// data file was written by a separate encoder and takes three passes that use
+// bitmaps, runs and long runs, so every kind of control byte is frozen here.
+TEST(DataFile, BusyUhfGoldenPair)
+{
+    const ByteBuffer raw = Slurp(TestData("busy-uhf.bin"));
+    const ByteBuffer file = Slurp(TestData("busy-uhf.dat"));
+    ASSERT_EQ(raw.size(), RadioImage::kSize);
+    ASSERT_EQ(file.back(), 3);
+    RadioImage image;
+    std::copy(raw.begin(), raw.end(), image.bytes().begin());
+
+    const EncodedDataFile encoded = EncodeDataFile(image);
+    ASSERT_TRUE(encoded.ok());
+    EXPECT_EQ(encoded.bytes, file);
+
+    const DataFileResult read = ReadDataFile(Utf8(TestData("busy-uhf.dat")));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.image, image);
+}
+
 TEST(DataFile, DamagedFilesAreIncorrectFileType)
 {
     const ByteBuffer file = EncodeDataFile(RandomImage(4)).bytes;
