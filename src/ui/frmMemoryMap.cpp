@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -103,6 +105,11 @@ frmMemoryMap::frmMemoryMap(modMain& app, QWidget* parent)
     // Only the key filter may put text in: no paste from a menu, no drops.
     txtMemory_->setContextMenuPolicy(Qt::NoContextMenu);
     txtMemory_->setAcceptDrops(false);
+    // The middle-button paste of the X selection bypasses the key filter: it
+    // too may leave no more than one byte's two digits.
+    txtMemory_->setMaxLength(2);
+    txtMemory_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,2}")), txtMemory_));
     txtMemory_->hide();
     txtMemory_->installEventFilter(this);
 
@@ -250,7 +257,7 @@ void frmMemoryMap::CloseEditor(bool keep)
     QTableWidgetItem* cell = msgMemory_->item(editRow_, editColumn_);
     editRow_ = editColumn_ = -1;
     if (keep) {
-        const QString typed = txtMemory_->text();
+        const QString typed = txtMemory_->text().toUpper();
         cell->setText(typed.isEmpty() ? QStringLiteral("FF") : typed.rightJustified(2, QLatin1Char('0')));
     } else {
         cell->setText(remembered_);

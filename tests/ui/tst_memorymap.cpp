@@ -45,6 +45,8 @@ private slots:
     void leavingCompletesTheByte();
     void editorKeys_data();
     void editorKeys();
+    void pastedTextStaysOneByte_data();
+    void pastedTextStaysOneByte();
     void enterMovesToTheNextByte_data();
     void enterMovesToTheNextByte();
     void escapeAndScrollingCancel();
@@ -189,6 +191,36 @@ void tst_MemoryMap::editorKeys()
     QCOMPARE(grid->item(4, 9)->text(), cell);
     QTest::mouseClick(dlg.cmdOK(), Qt::LeftButton);
     QCOMPARE(app.image().at(4 * 16 + 9), static_cast<std::uint8_t>(cell.toInt(nullptr, 16)));
+}
+
+void tst_MemoryMap::pastedTextStaysOneByte_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("a frequency") << "450.00000" << "45";
+    QTest::newRow("small letters") << "ab" << "AB";
+    QTest::newRow("no hex at all") << "xyz" << "FF";
+}
+
+// What a middle-button paste of the X selection does: an insert that no key
+// filter sees. The cell still gets one byte.
+void tst_MemoryMap::pastedTextStaysOneByte()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, cell);
+    modMain app;
+    frmMemoryMap dlg(app);
+    showActive(dlg);
+    QTableWidget* grid = dlg.msgMemory();
+    grid->setCurrentCell(2, 3);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QLineEdit* editor = dlg.txtMemory();
+    QCOMPARE(editor->selectedText(), QStringLiteral("FF"));
+    editor->insert(pasted);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(grid->item(2, 3)->text(), cell);
+    QTest::mouseClick(dlg.cmdOK(), Qt::LeftButton);
+    QCOMPARE(app.image().at(2 * 16 + 3), static_cast<std::uint8_t>(cell.toInt(nullptr, 16)));
 }
 
 void tst_MemoryMap::enterMovesToTheNextByte_data()
