@@ -20,6 +20,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace ostrilo {
 
 namespace {
@@ -48,8 +51,10 @@ frmRadio::frmRadio(modMain& app, UserDialogs& dialogs, QWidget* parent)
     MSRadioGrid_->verticalHeader()->hide();
     MSRadioGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     MSRadioGrid_->horizontalHeader()->setHighlightSections(false);
-    MSRadioGrid_->setColumnWidth(0, twipsToPixels(kChannelColumnTwips));
-    MSRadioGrid_->setColumnWidth(kFrequencyColumn, twipsToPixels(kFrequencyColumnTwips));
+    // The twips widths, or wider where the font needs it to show a heading whole.
+    for (const auto& [column, twips] : {std::pair{0, kChannelColumnTwips}, std::pair{kFrequencyColumn, kFrequencyColumnTwips}})
+        MSRadioGrid_->setColumnWidth(
+            column, std::max(twipsToPixels(twips), MSRadioGrid_->horizontalHeader()->sectionSizeHint(column)));
     MSRadioGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSRadioGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
     MSRadioGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
+
 using ostrilo::frmRadio;
 using ostrilo::modMain;
 using ostrilo::MsgIcon;
@@ -77,9 +79,10 @@ void tst_Radio::controls()
     QCOMPARE(grid->rowCount(), 25);
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Radio CH"));
     QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Frequency(MHz)"));
-    // 1000 and 1430 twips at 15 twips to the pixel.
-    QCOMPARE(grid->columnWidth(0), 67);
-    QCOMPARE(grid->columnWidth(1), 95);
+    // 1000 and 1430 twips at 15 twips to the pixel, unless the font needs
+    // more room to show a heading whole.
+    QCOMPARE(grid->columnWidth(0), std::max(67, grid->horizontalHeader()->sectionSizeHint(0)));
+    QCOMPARE(grid->columnWidth(1), std::max(95, grid->horizontalHeader()->sectionSizeHint(1)));
     QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("1"));
     QCOMPARE(grid->item(24, 0)->text(), QStringLiteral("25"));
     QVERIFY(dlg.findChild<QLineEdit*>(QStringLiteral("txtRadio"))->isHidden());
