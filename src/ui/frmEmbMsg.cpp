@@ -8,12 +8,25 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace ostrilo {
+
+namespace {
+// This small dialog would otherwise be narrower than its caption, which the
+// window manager then cuts: room for the bold title, the icon and three buttons.
+int captionRoom(const QWidget& window)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle())
+           + 4 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+} // namespace
 
 frmEmbMsg::frmEmbMsg(modMain& app, QWidget* parent)
     : QDialog(parent), app_(app)
@@ -25,7 +38,8 @@ frmEmbMsg::frmEmbMsg(modMain& app, QWidget* parent)
     txtMsg_ = new QLineEdit(this);
     txtMsg_->setObjectName(QStringLiteral("txtMsg"));
     txtMsg_->setContextMenuPolicy(Qt::NoContextMenu);
-    txtMsg_->setMinimumWidth(txtMsg_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * kMaxLength);
+    txtMsg_->setMinimumWidth(std::max(txtMsg_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * kMaxLength,
+                                      captionRoom(*this)));
     txtMsg_->installEventFilter(this);
 
     cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 using ostrilo::frmEmbMsg;
@@ -74,6 +75,12 @@ void tst_EmbMsg::controls()
     QCOMPARE(dlg.txtMsg()->contextMenuPolicy(), Qt::NoContextMenu);
     QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("&OK"));
     QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text(), QStringLiteral("&Cancel"));
+    // Wide enough for its caption in a bold title bar font beside the icon and
+    // three title bar buttons (squares about a title bar high), or the window manager cuts it.
+    QFont bold = dlg.font();
+    bold.setBold(true);
+    QVERIFY(dlg.sizeHint().width()
+            >= QFontMetrics(bold).horizontalAdvance(dlg.windowTitle()) + 4 * dlg.style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
 // What the box shows for the stored bytes, and what OK stores back.
