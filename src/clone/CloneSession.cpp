@@ -146,6 +146,17 @@ void CloneSession::cancel()
     phase_ = Phase::Closed;
 }
 
+void CloneSession::sendFailed()
+{
+    if (direction_ != CloneDirection::Write || !completed_ || phase_ != Phase::Finishing)
+        return;
+    // Only the completion queued behind the block is pending: take it back.
+    commands_.clear();
+    completed_ = false;
+    TransferDone = false;
+    invalidReply();
+}
+
 void CloneSession::countBlock()
 {
     ++progressValue_;

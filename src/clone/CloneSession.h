@@ -74,6 +74,11 @@ public:
     // and empties its buffers before calling retry().
     void retry();
     void cancel();
+    // The port refused the message just sent. The last block of a write is
+    // not answered, so only the driver can tell that it never left: the
+    // transfer then has not completed, and the user is asked at once. Any
+    // other message simply goes unanswered and the reply timer asks.
+    void sendFailed();
 
     // The queued commands, oldest first.
     std::optional<Command> nextCommand();

@@ -101,8 +101,9 @@ bool SerialLink::send(std::span<const std::uint8_t> bytes)
     if (written != static_cast<qint64>(bytes.size()))
         return false;
     // QSerialPort would otherwise wait for the next turn of the event loop.
+    // A line that refuses the bytes reports it from inside flush().
     port_.flush();
-    return true;
+    return !failing_;
 }
 
 bool SerialLink::send(const QByteArray& bytes)

@@ -45,7 +45,8 @@ public:
 
     // Empties both buffers, the port's and the system's.
     bool clear();
-    // Sends at once rather than on the next turn of the event loop.
+    // Sends at once rather than on the next turn of the event loop. False
+    // when the port is closed or the system refused the bytes.
     bool send(std::span<const std::uint8_t> bytes);
     bool send(const QByteArray& bytes);
 

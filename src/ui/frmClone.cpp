@@ -181,9 +181,10 @@ void frmClone::RunCommands()
     while (auto command = session_->nextCommand()) {
         switch (command->kind) {
         case Kind::Send:
-            // A failed send needs nothing of its own: no reply comes, and the
-            // reply timer asks.
-            MSComm1_->send(command->bytes);
+            // A failed send gets no reply, and the reply timer asks; but the
+            // last block of a write is not answered, so the session is told.
+            if (!MSComm1_->send(command->bytes))
+                session_->sendFailed();
             break;
         case Kind::StartReplyTimer:
             tmrOvertime_->start(command->interval);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -234,6 +235,78 @@ TEST(CloneSession, CompleteWriteSendsRowsUpTo254AndNoEnd)
 
     d.expire();
     EXPECT_EQ(d.log.back().kind, Kind::Close);
+}
+
+// Runs a transfer against the radio until the last message has been taken
+// from the queue; then the port refuses it.
+std::vector<CloneSession::Command> refuseLastMessage(CloneSession& session, FakeRadio& radio)
+{
+    session.start();
+    const bool reading = session.direction() == CloneDirection::Read;
+    for (;;) {
+        Bytes msg;
+        while (auto c = session.nextCommand()) {
+            if (c->kind != Kind::Send)
+                continue;
+            const bool last = reading ? c->bytes == Bytes{0x06, 0x45}
+                                      : c->bytes[0] == 0x57 && c->bytes[1] == 0x0F && c->bytes[2] == 0xE0;
+            if (last) {
+                session.sendFailed();
+                return session.takeCommands();
+            }
+            msg = c->bytes;
+        }
+        if (msg.empty())
+            return {};
+        session.bytesArrived(radio.answer(msg));
+    }
+}
+
+bool has(const std::vector<CloneSession::Command>& commands, Kind kind)
+{
+    return std::any_of(commands.begin(), commands.end(), [kind](const auto& c) { return c.kind == kind; });
+}
+
+TEST(CloneSession, LastWriteBlockThePortRefusedIsNoCompletion)
+{
+    RadioImage image = patternImage(5, '2');
+    FakeRadio radio(patternImage(60, '2'));
+    radio.ident.assign(image.bytes().begin() + Addr::ModelCode, image.bytes().begin() + Addr::ModelCode + 8);
+    CloneSession session(CloneDirection::Write, image);
+    const auto after = refuseLastMessage(session, radio);
+
+    // Not "Writing completed!": the question, at once.
+    EXPECT_FALSE(has(after, Kind::ShowCompleted));
+    EXPECT_FALSE(session.completed());
+    EXPECT_TRUE(session.inputHalted());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), (CloneSession::Command{Kind::StartReplyTimer, {}, 1ms}));
+    Driver d(session);
+    d.timerRunning = true;
+    d.expire();
+    EXPECT_EQ(d.log.back().kind, Kind::AskRetry);
+
+    // Retry writes everything again and completes.
+    session.retry();
+    d.runWith(radio);
+    EXPECT_TRUE(session.completed());
+    EXPECT_EQ(radio.rowsWritten.back(), 254);
+    for (int a = 0; a < 0xFF0; ++a)
+        ASSERT_EQ(radio.memory.at(a), image.at(a)) << a;
+}
+
+TEST(CloneSession, ReadIsCompleteEvenIfTheEndMessageIsRefused)
+{
+    RadioImage image;
+    const RadioImage radioMemory = patternImage(61, '1');
+    FakeRadio radio(radioMemory);
+    CloneSession session(CloneDirection::Read, image);
+    const auto after = refuseLastMessage(session, radio);
+
+    // Every row is in; the radio leaves clone mode by itself.
+    EXPECT_TRUE(has(after, Kind::ShowCompleted));
+    EXPECT_TRUE(session.completed());
+    EXPECT_EQ(image, radioMemory);
 }
 
 TEST(CloneSession, ChecksumIsTheLowByteOfTheDataSum)

@@ -18,6 +18,12 @@
 
 #include <functional>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
 using namespace ostrilo;
 using ostrilo::test::SimProcess;
 
@@ -185,6 +191,7 @@ private slots:
     void faultsAndRetry();
     void wrongIdentificationRefusesWrite();
     void hangUpClosesThePortOnce();
+    void sendToAVanishedLineFails();
 
 private:
     QTemporaryDir dir_;
@@ -396,6 +403,33 @@ void tst_Serial::hangUpClosesThePortOnce()
     // on the dead line for the 500 ms until the question takes many thousands.
     QVERIFY2(activityAtAsk < 400, qPrintable(QString::number(activityAtAsk)));
     QVERIFY(sim.waitForExit());
+}
+
+// The last block of a write gets no answer: only send() can tell that the
+// line refused it.
+void tst_Serial::sendToAVanishedLineFails()
+{
+#ifdef Q_OS_UNIX
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    SerialLink link;
+    QVERIFY2(link.open(slave), qPrintable(link.errorString()));
+    QSignalSpy failed(&link, &SerialLink::failed);
+    QVERIFY(link.send(QByteArray("PROGRAM")));
+    char got[16] = {};
+    QCOMPARE(::read(master, got, sizeof got), ssize_t(7)); // sent at once, not on the next turn
+
+    ::close(master);
+    QVERIFY(!link.send(QByteArray::fromHex("570FE010")));
+    QVERIFY(!link.send(QByteArray::fromHex("06")));
+    QTRY_COMPARE(failed.count(), 1);
+    QVERIFY(!link.isOpen());
+    QVERIFY(!link.send(QByteArray::fromHex("06")));
+#else
+    QSKIP("needs a pseudo-terminal");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_Serial)
