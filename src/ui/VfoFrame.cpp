@@ -303,8 +303,10 @@ bool VfoFrame::Private::boxEvent(int index, QEvent* event)
         return false;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Another window or a popup taking the focus for a while is not leaving the box.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || movingOn)
+        // Another window, a popup or the menu bar (Alt+F) taking the focus for
+        // a while is not leaving the box; a command chosen there commits it.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || reason == Qt::MenuBarFocusReason || movingOn)
             return false;
         if (std::exchange(settled[index], false) && !box->isModified())
             return false;

@@ -112,6 +112,7 @@ private slots:
     void closeYesWithFailedSaveStaysOpen();
     void closeYesSavesAndCloses();
     void closeWhileTypingInTheVfoAsks();
+    void menuFromTheKeyboardLeavesTheVfoBoxAlone();
 };
 
 // ---------------------------------------------------------------- start-up
@@ -843,6 +844,36 @@ void tst_MainWindow::closeWhileTypingInTheVfoAsks()
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("File hasn't been saved,save it now?")});
     QCOMPARE(bytes(f.app(), 0x004, 0x007), QByteArray::fromHex("00000600"));
     QCOMPARE(box->text(), QStringLiteral("0.60000"));
+}
+
+void tst_MainWindow::menuFromTheKeyboardLeavesTheVfoBoxAlone()
+{
+    // Alt+F is no leaving of the box, as a click on the menu is none: the
+    // menu opens, and the command chosen there takes the typed text in.
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    QLineEdit* box = f.vfo().txtVfoFreq(0);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("999"));
+
+    QTest::keyClick(box, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QWidget* menu = QApplication::activePopupWidget();
+    QCOMPARE(menu, w.findChild<QMenu*>(QStringLiteral("mnuFile")));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(box->text(), QStringLiteral("999"));
+
+    // "&New" is the first item.
+    f.dialogs.answers.enqueue(MsgButton::Ok);     // the range message
+    f.dialogs.answers.enqueue(MsgButton::Cancel); // "All data will be cleared."
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(f.dialogs.texts(), (QStringList{QStringLiteral("Frequency is out of range."),
+                                             QStringLiteral("All data will be cleared.")}));
+    QCOMPARE(box->text(), QStringLiteral("174.00000"));
+    QCOMPARE(bytes(f.app(), 0x000, 0x003), QByteArray::fromHex("00004017"));
 }
 
 QTEST_MAIN(tst_MainWindow)
