@@ -61,8 +61,9 @@ TransferResult RunTransfer(SerialLink& link, CloneSession& session, Progress& pr
             using Kind = CloneSession::Command::Kind;
             switch (command->kind) {
             case Kind::Send:
-                // A failed send shows as a missing reply: the reply timer handles it.
-                link.send(command->bytes);
+                // The last write block gets no reply, so a refused send must be told.
+                if (!link.send(command->bytes))
+                    session.sendFailed();
                 break;
             case Kind::StartReplyTimer:
                 replyTimer.start(command->interval);
