@@ -242,7 +242,8 @@ void frmMain::updateUndoActions()
         return verb + QLatin1Char(' ') + QString::fromStdString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
     };
     const QString undoText = named(tr("&Undo"), app_.undoName());
-    const QString redoText = named(tr("&Redo"), app_.redoName());
+    // "&Radio" has the R in the same menu.
+    const QString redoText = named(tr("Re&do"), app_.redoName());
     undoItem_->setText(undoText);
     undoItem_->setEnabled(app_.canUndo());
     redoItem_->setText(redoText);

@@ -97,7 +97,8 @@ void frmMain::buildMenus()
     undoItem_ = addItem(edit, "mnuEdit_Undo", tr("&Undo"), 0);
     undoItem_->setShortcuts(QKeySequence::Undo);
     connect(undoItem_, &QAction::triggered, this, &frmMain::EditUndo);
-    redoItem_ = addItem(edit, "mnuEdit_Redo", tr("&Redo"), 0);
+    // Not "&Redo": "&Radio" below has the R.
+    redoItem_ = addItem(edit, "mnuEdit_Redo", tr("Re&do"), 0);
     redoItem_->setShortcuts(QKeySequence::Redo);
     connect(redoItem_, &QAction::triggered, this, &frmMain::EditRedo);
     addBar(edit, "mnuEdit_BarUndo");

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -83,6 +84,7 @@ private slots:
     void menuItems_data();
     void menuItems();
     void menuBarAndHiddenMenu();
+    void mnemonicsAreUniqueInEachMenu();
     void toolbarLayout();
     void toolbarDispatch();
     void toolbarRowButtonsNeedTheGrid();
@@ -340,6 +342,36 @@ void tst_MainWindow::menuBarAndHiddenMenu()
     // "MemCH Edit" exists with its caption but is not in the menu bar.
     QCOMPARE(w.mnuMemCH()->title(), QStringLiteral("MemCH Edit"));
     QVERIFY(!w.menuBar()->actions().contains(w.mnuMemCH()->menuAction()));
+}
+
+void tst_MainWindow::mnemonicsAreUniqueInEachMenu()
+{
+    // Two items with one letter make the letter only move between them.
+    MainWindowFixture f;
+    frmMain& w = f.start();
+    const auto letters = [](const QList<QAction*>& items) {
+        QStringList list;
+        for (QAction* a : items) {
+            const QString text = QString(a->text()).replace(QStringLiteral("&&"), QString());
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size())
+                list << text.mid(amp + 1, 1).toUpper();
+        }
+        return list;
+    };
+    QList<QMenu*> menus = w.findChildren<QMenu*>();
+    QVERIFY(menus.contains(w.mnuMemCH()));
+    menus << nullptr; // the menu bar itself
+    for (QMenu* m : menus) {
+        const QStringList used = letters(m ? m->actions() : w.menuBar()->actions());
+        QVERIFY2(QSet<QString>(used.begin(), used.end()).size() == used.size(),
+                 qPrintable((m ? m->objectName() : QStringLiteral("menu bar")) + QLatin1Char(' ') + used.join(',')));
+    }
+    f.app().apply("Edit", [](RadioImage& img) { img.set(0x050, 0x00); });
+    QVERIFY(f.app().undo());
+    w.updateUndoActions();
+    QCOMPARE(letters(w.findChild<QMenu*>(QStringLiteral("mnuEdit"))->actions()),
+             (QStringList{"U", "D", "O", "R", "M"}));
 }
 
 // ---------------------------------------------------------------- toolbar

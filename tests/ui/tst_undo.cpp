@@ -119,7 +119,7 @@ struct Program {
         QCOMPARE(undoItem()->text(), undoText);
         QCOMPARE(redoItem()->text(), redoText);
         const bool canUndo = undoText != QLatin1String("&Undo");
-        const bool canRedo = redoText != QLatin1String("&Redo");
+        const bool canRedo = redoText != QLatin1String("Re&do");
         QCOMPARE(undoItem()->isEnabled(), canUndo);
         QCOMPARE(redoItem()->isEnabled(), canRedo);
         QCOMPARE(button("Undo")->isEnabled(), canUndo);
@@ -183,7 +183,7 @@ void tst_Undo::itemsAndShortcuts()
     QCOMPARE(p.undoItem()->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
     QCOMPARE(p.redoItem()->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
     // Nothing to undo at start-up.
-    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
     QCOMPARE(p.button("Undo")->objectName(), QStringLiteral("tlbActions_Undo"));
 }
 
@@ -199,7 +199,7 @@ void tst_Undo::stepsAcrossEditorsUndoAndRedo()
     QCOMPARE(p.grid().cellText(3, Rx), QStringLiteral("145.50000"));
     states << app.image();
     names << QStringLiteral("RX Frequency");
-    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("Re&do"));
 
     p.typeFrequency(3, Tx, QStringLiteral("146.1"));
     QCOMPARE(p.grid().cellText(3, Tx), QStringLiteral("146.10000"));
@@ -214,7 +214,7 @@ void tst_Undo::stepsAcrossEditorsUndoAndRedo()
     QCOMPARE(p.grid().rowTexts(10), p.grid().rowTexts(3));
     states << app.image();
     names << QStringLiteral("Paste");
-    p.checkActions(QStringLiteral("&Undo Paste"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo Paste"), QStringLiteral("Re&do"));
 
     // The VFO frame: a new receive frequency confirmed with Enter.
     QLineEdit* vfoRx = p.f.vfo().txtVfoFreq(0);
@@ -228,7 +228,7 @@ void tst_Undo::stepsAcrossEditorsUndoAndRedo()
     QCOMPARE(vfoRx->text(), QStringLiteral("151.50000"));
     states << app.image();
     names << QStringLiteral("VFO Frequency");
-    p.checkActions(QStringLiteral("&Undo VFO Frequency"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo VFO Frequency"), QStringLiteral("Re&do"));
 
     // A dialog's OK: the real embedded-message dialog.
     bool typed = false;
@@ -247,7 +247,7 @@ void tst_Undo::stepsAcrossEditorsUndoAndRedo()
     QCOMPARE(app.image().at(Addr::EmbeddedMessage), std::uint8_t('H'));
     states << app.image();
     names << QStringLiteral("Embedded Message");
-    p.checkActions(QStringLiteral("&Undo Embedded Message"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo Embedded Message"), QStringLiteral("Re&do"));
 
     // Each state differs from the one before: every edit was a step of its own.
     for (int i = 1; i < states.size(); ++i)
@@ -261,7 +261,7 @@ void tst_Undo::stepsAcrossEditorsUndoAndRedo()
             p.clickButton("Undo");
         QCOMPARE(allBytes(app.image()), allBytes(states[i - 1]));
         const QString undoText = i > 1 ? QStringLiteral("&Undo ") + names[i - 2] : QStringLiteral("&Undo");
-        p.checkActions(undoText, QStringLiteral("&Redo ") + names[i - 1]);
+        p.checkActions(undoText, QStringLiteral("Re&do ") + names[i - 1]);
         QCOMPARE(app.IsImageModified(), i > 1);
     }
     // The view shows the image again: the grid, the VFO frame.
@@ -279,7 +279,7 @@ void tst_Undo::stepsAcrossEditorsUndoAndRedo()
         else
             p.clickButton("Redo");
         QCOMPARE(allBytes(app.image()), allBytes(states[i]));
-        const QString redoText = i + 1 < states.size() ? QStringLiteral("&Redo ") + names[i] : QStringLiteral("&Redo");
+        const QString redoText = i + 1 < states.size() ? QStringLiteral("Re&do ") + names[i] : QStringLiteral("Re&do");
         p.checkActions(QStringLiteral("&Undo ") + names[i - 1], redoText);
         QVERIFY(app.IsImageModified());
     }
@@ -346,10 +346,10 @@ void tst_Undo::newEditAfterUndoDropsTheRedo()
     p.typeFrequency(1, Rx, QStringLiteral("145"));
     p.typeFrequency(2, Rx, QStringLiteral("146"));
     p.undoItem()->trigger();
-    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("&Redo RX Frequency"));
+    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("Re&do RX Frequency"));
 
     p.typeFrequency(1, Tx, QStringLiteral("145.6"));
-    p.checkActions(QStringLiteral("&Undo TX Frequency"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo TX Frequency"), QStringLiteral("Re&do"));
     p.redoItem()->trigger(); // disabled: nothing happens
     QCOMPARE(p.grid().cellText(2, Rx), QString());
     QCOMPARE(p.app().image().at(0x020), std::uint8_t(0xFF));
@@ -371,7 +371,7 @@ void tst_Undo::undoCommitsThePendingCellEditFirst()
     QCOMPARE(allBytes(p.app().image()), allBytes(afterFirst));
     QCOMPARE(p.grid().cellText(4, Rx), QString());
     QCOMPARE(p.grid().cellText(1, Rx), QStringLiteral("145.00000"));
-    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("&Redo RX Frequency"));
+    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("Re&do RX Frequency"));
     p.clickButton("Redo");
     QCOMPARE(p.grid().cellText(4, Rx), QStringLiteral("144.80000"));
 
@@ -383,7 +383,7 @@ void tst_Undo::undoCommitsThePendingCellEditFirst()
     QVERIFY(!p.grid().isEditing());
     QCOMPARE(p.grid().cellText(6, Rx), QStringLiteral("146.00000"));
     QCOMPARE(p.grid().cellText(4, Rx), QString());
-    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("Re&do"));
 }
 
 void tst_Undo::undoKeepsTheCurrentCellAndScroll()
@@ -454,7 +454,7 @@ void tst_Undo::dialogWithoutChangeMakesNoStep()
     });
     p.f.action(QStringLiteral("mnuEdit_EmbMsg"))->trigger();
     QVERIFY(!QApplication::activeModalWidget());
-    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
 }
 
 void tst_Undo::newOpenAndBandChangeClearTheHistory()
@@ -470,7 +470,7 @@ void tst_Undo::newOpenAndBandChangeClearTheHistory()
     p.f.dialogs.answers.enqueue(MsgButton::Ok);
     p.f.action(QStringLiteral("mnuFile_New"))->trigger();
     QVERIFY(!app.canUndo() && !app.canRedo());
-    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
 
     // Open.
     p.typeFrequency(3, Rx, QStringLiteral("147"));
@@ -484,15 +484,15 @@ void tst_Undo::newOpenAndBandChangeClearTheHistory()
     p.f.action(QStringLiteral("mnuFile_Open"))->trigger();
     QCOMPARE(p.grid().cellText(3, Rx), QStringLiteral("147.00000"));
     QCOMPARE(p.grid().cellText(4, Rx), QString());
-    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
 
     // A band change.
     p.typeFrequency(5, Rx, QStringLiteral("149"));
-    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("Re&do"));
     whenModalUp([&](QWidget*) { app.image().set(Addr::BandCharacter, kBandUhf); });
     p.f.action(QStringLiteral("mnuModel_Info"))->trigger();
     QCOMPARE(app.band().BandLowerMHz, 400);
-    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
 }
 
 // ---------------------------------------------------------------- channel lists
@@ -522,14 +522,14 @@ void tst_Undo::importCsvIsOneStep()
     QCOMPARE(p.f.dialogs.messages.size(), 1);
     QCOMPARE(p.f.dialogs.last().text, QString::fromStdString(CsvImportReportText(direct)));
     QCOMPARE(p.f.dialogs.last().icon, MsgIcon::Information);
-    p.checkActions(QStringLiteral("&Undo Import CSV"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo Import CSV"), QStringLiteral("Re&do"));
 
     // One undo takes all of it back, and the grid edit before it is still there.
     p.undoItem()->trigger();
     QCOMPARE(allBytes(app.image()), allBytes(before));
     QCOMPARE(p.grid().cellText(1, Rx), QString());
     QCOMPARE(p.grid().cellText(20, Rx), QStringLiteral("144.00000"));
-    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("&Redo Import CSV"));
+    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("Re&do Import CSV"));
     p.redoItem()->trigger();
     QCOMPARE(allBytes(app.image()), allBytes(expected));
 }
@@ -553,7 +553,7 @@ void tst_Undo::importCsvWithoutUsableRowsChangesNothing()
     p.f.action(QStringLiteral("mnuFile_ImportCsv"))->trigger();
     QCOMPARE(allBytes(app.image()), allBytes(before));
     QVERIFY(!app.IsImageModified());
-    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("&Redo"));
+    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
     QCOMPARE(p.f.dialogs.messages.size(), 1);
     QCOMPARE(p.f.dialogs.last().text, QString::fromStdString(CsvImportReportText(direct)));
     QVERIFY(!p.f.dialogs.last().text.isEmpty());
