@@ -152,6 +152,8 @@ void frmMain::ChannelEdit()
         channel = 1;
     frmMrEdit dialog(app_, dialogs_, *grid_, channel, this);
     dialog.exec();
+    // Back to the grid, so that the arrow keys move on from the edited channel.
+    grid_->setFocus();
     updateUndoActions();
 }
 

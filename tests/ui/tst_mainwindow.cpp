@@ -683,6 +683,8 @@ void tst_MainWindow::channelEditOpensOnCurrentChannel()
     QTest::mouseClick(w.Command2(), Qt::LeftButton);
     QVERIFY(committedFirst);
     QCOMPARE(f.grid().cellText(7, ChannelGrid::RxColumn), QStringLiteral("145.00000"));
+    // The channel's row keeps the keyboard afterwards, not the button.
+    QCOMPARE(w.focusWidget(), &f.grid());
 }
 
 void tst_MainWindow::modelChangeStartsABlankImage()
