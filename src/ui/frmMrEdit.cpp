@@ -162,6 +162,8 @@ void frmMrEdit::buildControls()
     layout->addWidget(fraChannel);
     layout->addWidget(fraName);
     layout->addLayout(buttons);
+    // A form of fixed controls, like the other dialogs: nothing to gain from resizing.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const QList<QWidget*> order{txtRxFreq, TxtTxFreq, cboDecode, cboEncode, cboTxPower, cboBankWide,
                                 cboChBeat, cboChOption, chkChTxStop, chkChScan, chkChBCL, chkChVox,

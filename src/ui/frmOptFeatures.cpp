@@ -206,6 +206,8 @@ void frmOptFeatures::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
     layout->addLayout(buttons);
+    // A form of fixed controls, like the other dialogs: nothing to gain from resizing.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     lists_ = {
         {cboSqLevel, Option::SquelchLevel, 5},

@@ -184,6 +184,7 @@ void tst_MrEdit::controls()
     QCOMPARE(dlg->objectName(), QStringLiteral("frmMrEdit"));
     QCOMPARE(dlg->windowTitle(), QStringLiteral("CHANNEL EDIT"));
     QCOMPARE(lblChNum->text(), QStringLiteral("3"));
+    QCOMPARE(dlg->minimumSize(), dlg->maximumSize()); // a fixed form, as every dialog
     QCOMPARE(Command2->text(), QStringLiteral("OK"));
     QCOMPARE(Command1->text(), QStringLiteral("Cancel"));
     QCOMPARE(cboDecode->count(), 217);

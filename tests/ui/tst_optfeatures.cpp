@@ -154,6 +154,7 @@ void tst_OptFeatures::controls()
     QCOMPARE(tabs()->tabText(0), QStringLiteral("Option Features 1"));
     QCOMPARE(tabs()->tabText(1), QStringLiteral("Option Features 2"));
     QCOMPARE(tabs()->currentIndex(), 0);
+    QCOMPARE(dlg->minimumSize(), dlg->maximumSize()); // a fixed form, as every dialog
 
     QCOMPARE(items(list("cboSqLevel")), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     QCOMPARE(items(list("cboTot")), (QStringList{"Off", "1min", "2min", "3min", "4min", "5min", "6min", "7min"}));
