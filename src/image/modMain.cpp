@@ -33,6 +33,24 @@ bool modMain::apply(const std::string& name, const std::function<void(RadioImage
     return true;
 }
 
+bool modMain::applyMerging(const std::string& name, const std::function<void(RadioImage&)>& edit)
+{
+    const bool canMerge = canUndo() && !canRedo() && steps_.back().name == name && steps_.back().after == image_;
+    if (!canMerge)
+        return apply(name, edit);
+    const RadioImage before = image_;
+    edit(image_);
+    if (image_ == before)
+        return false;
+    if (image_ == steps_.back().before) {
+        steps_.pop_back();
+        undoPos_ = steps_.size();
+    } else {
+        steps_.back().after = image_;
+    }
+    return true;
+}
+
 void modMain::recordStep(const std::string& name, const RadioImage& before)
 {
     if (image_ == before)

@@ -37,6 +37,10 @@ public:
     // on the image, and when it changed anything the step is kept for undo.
     // Returns true when the image changed.
     bool apply(const std::string& name, const std::function<void(RadioImage&)>& edit);
+    // The same, but a change that directly follows a step of the same name
+    // folds into it (a list stepped through entry by entry is one change);
+    // folding back to where that step started removes it.
+    bool applyMerging(const std::string& name, const std::function<void(RadioImage&)>& edit);
 
     // Undo history. New, Open, Read from Radio and a band change clear it.
     bool canUndo() const { return undoPos_ > 0; }

@@ -88,6 +88,13 @@ struct VfoFrame::Private {
         if (app.apply(name, [&](RadioImage&) { work(); }))
             emit q->imageEdited();
     }
+    // A list stepped through by its typed initials or the arrow keys
+    // changes several times on the way to the entry meant: one step.
+    void listStep(const char* name, const std::function<void()>& work)
+    {
+        if (app.applyMerging(name, [&](RadioImage&) { work(); }))
+            emit q->imageEdited();
+    }
 
     // True when the text was out of range (and the message shown).
     bool validate(int index)
@@ -218,13 +225,13 @@ VfoFrame::VfoFrame(modMain& app, UserDialogs& dialogs, QWidget* parent)
     setTabOrder(controls[5], d->Command1);
 
     connect(d->cboVfoStep, &QComboBox::activated, this,
-            [this] { d->userStep("VFO Step", [this] { d->stepClicked(); }); });
+            [this] { d->listStep("VFO Step", [this] { d->stepClicked(); }); });
     connect(d->cboVfoDuplex, &QComboBox::activated, this,
-            [this] { d->userStep("VFO Duplex", [this] { d->duplexClicked(); }); });
+            [this] { d->listStep("VFO Duplex", [this] { d->duplexClicked(); }); });
     connect(d->cboVfoDeCode, &QComboBox::activated, this,
-            [this] { d->userStep("VFO Decode", [this] { d->decodeClicked(); }); });
+            [this] { d->listStep("VFO Decode", [this] { d->decodeClicked(); }); });
     connect(d->cboVfoEncode, &QComboBox::activated, this,
-            [this] { d->userStep("VFO Encode", [this] { d->encodeClicked(); }); });
+            [this] { d->listStep("VFO Encode", [this] { d->encodeClicked(); }); });
     connect(d->Command1, &QPushButton::clicked, this, &VfoFrame::moreClicked);
 }
 

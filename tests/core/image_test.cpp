@@ -326,5 +326,35 @@ TEST(modMain, RecordStepForEditsMadeOutsideApply)
     EXPECT_EQ(m.image().at(0x9A0), 0x00);
 }
 
+TEST(modMain, ApplyMergingFoldsRepeatsOfOneStep)
+{
+    modMain m;
+    const RadioImage start = m.image();
+    auto setByte = [&](std::uint8_t v) { return m.applyMerging("VFO Decode", [v](RadioImage& i) { i.set(0x008, v); }); };
+
+    EXPECT_TRUE(setByte(0x70));
+    EXPECT_TRUE(setByte(0x85)); // folds into the first
+    EXPECT_TRUE(m.undo());
+    EXPECT_EQ(m.image(), start);
+    EXPECT_FALSE(m.canUndo());
+
+    // Folding back to where the step started leaves no step at all.
+    EXPECT_TRUE(m.redo());
+    EXPECT_TRUE(setByte(0xFF));
+    EXPECT_FALSE(m.canUndo());
+
+    // Another name, or an undo in between, starts a new step.
+    EXPECT_TRUE(setByte(0x70));
+    EXPECT_TRUE(m.applyMerging("VFO Encode", [](RadioImage& i) { i.set(0x00A, 0x70); }));
+    EXPECT_TRUE(setByte(0x85));
+    EXPECT_EQ(m.undoName(), "VFO Decode");
+    EXPECT_TRUE(m.undo());
+    EXPECT_EQ(m.undoName(), "VFO Encode");
+    EXPECT_TRUE(m.undo());
+    EXPECT_TRUE(setByte(0x23));
+    EXPECT_TRUE(m.undo());
+    EXPECT_EQ(m.image().at(0x008), 0x70);
+}
+
 } // namespace
 } // namespace ostrilo

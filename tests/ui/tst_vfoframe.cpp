@@ -352,6 +352,21 @@ private slots:
         QCOMPARE(bytes(*app, other, other + 1), QByteArray::fromHex("FFFF"));
     }
 
+    void typedInitialsInAListAreOneStep()
+    {
+        build('1');
+        QComboBox* list = frame->cboVfoDeCode();
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        // "8" selects 82.5 on the way to 88.5: still one change to undo.
+        QTest::keyClicks(list, QStringLiteral("88.5"));
+        QCOMPARE(list->currentText(), QStringLiteral("88.5"));
+        QCOMPARE(bytes(*app, 0x008, 0x009), QByteArray::fromHex("8508"));
+        QVERIFY(app->undo());
+        QCOMPARE(bytes(*app, 0x008, 0x009), QByteArray::fromHex("FFFF"));
+        QVERIFY(!app->canUndo());
+    }
+
     void enterInListsMovesOn()
     {
         build('1');
