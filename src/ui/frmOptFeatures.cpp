@@ -271,6 +271,13 @@ bool frmOptFeatures::eventFilter(QObject* watched, QEvent* event)
             focusNextPrevChild(true);
             return true;
         }
+        // Ctrl+Tab turns the page, as in any tabbed dialog; a list would
+        // otherwise take the tab character for its search by initial.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && key->modifiers().testFlag(Qt::ControlModifier)) {
+            SSTab1->setCurrentIndex(1 - SSTab1->currentIndex());
+            return true;
+        }
         if (watched == cboMsgMode)
             return isCharacter(key); // typing must not change the mode
         if (edit == txtPoweronmsg)

@@ -593,6 +593,16 @@ void tst_OptFeatures::switchingPagesFocusesFirstList()
     QTRY_VERIFY(!list("cboBattSave")->hasFocus());
     tabs()->setCurrentIndex(0);
     QTRY_VERIFY(list("cboSqLevel")->hasFocus());
+
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the page from the keyboard.
+    QTest::keyClick(list("cboSqLevel"), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs()->currentIndex(), 1);
+    QTRY_VERIFY(list("cboBattSave")->hasFocus());
+    QCOMPARE(list("cboBattSave")->currentText(), QStringLiteral("On"));
+    QTest::keyClick(list("cboBattSave"), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs()->currentIndex(), 0);
+    QTRY_VERIFY(list("cboSqLevel")->hasFocus());
+    QCOMPARE(list("cboSqLevel")->currentText(), QStringLiteral("5"));
 }
 
 QTEST_MAIN(tst_OptFeatures)
