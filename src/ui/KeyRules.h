@@ -4,6 +4,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QObject>
+#include <QPushButton>
 #include <QString>
 
 namespace ostrilo {
@@ -35,5 +37,27 @@ inline bool isLeaving(const QFocusEvent* e)
 {
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
+
+// Enter on a focused button presses it, as Space does. Dialogs without a
+// default button would otherwise ignore Enter there, since Enter in their
+// fields only moves the focus on.
+class EnterPressesButton final : public QObject {
+public:
+    using QObject::QObject;
+
+    static void install(QPushButton* button) { button->installEventFilter(new EnterPressesButton(button)); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
+            return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
 
 } // namespace ostrilo

@@ -86,6 +86,7 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
     // No default button: Enter moves the focus and never presses one.
     button->setAutoDefault(false);
     button->setDefault(false);
+    EnterPressesButton::install(button);
     return button;
 }
 

@@ -210,6 +210,7 @@ void frmVfoEdit::Private::build()
     for (QPushButton* button : {Command1, Command2}) {
         button->setAutoDefault(false);
         button->setDefault(false);
+        EnterPressesButton::install(button);
     }
 
     auto* buttons = new QHBoxLayout;

@@ -563,10 +563,10 @@ void tst_OptFeatures::escapeIsCancel()
     QVERIFY(app->image() == before);
 }
 
-// Enter moves on through every list and check box; on the buttons it presses nothing.
+// Enter moves on through every list and check box; on a focused button it
+// presses that button, as Space does (there is still no default button).
 void tst_OptFeatures::enterWalksPageOne()
 {
-    const RadioImage before = app->image();
     QVERIFY(open());
     QList<QWidget*> order;
     for (const char* name : {"cboSqLevel", "cboTot", "cboAPO", "cboModes", "cboScanModes", "cboKeyLock",
@@ -580,8 +580,9 @@ void tst_OptFeatures::enterWalksPageOne()
     QTRY_VERIFY(ok()->hasFocus());
     QVERIFY(!check("chkVoxInt")->isChecked());
     QTest::keyClick(ok(), Qt::Key_Return);
-    QVERIFY(dlg->isVisible());
-    QVERIFY(app->image() == before);
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(app->image().at(0xC92), 0x00); // OK's writes took place
 }
 
 void tst_OptFeatures::switchingPagesFocusesFirstList()

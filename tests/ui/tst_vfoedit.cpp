@@ -373,6 +373,7 @@ private slots:
         QTest::newRow("Cancel button") << 0;
         QTest::newRow("Escape") << 1;
         QTest::newRow("close box") << 2;
+        QTest::newRow("Enter on the focused Cancel") << 3;
     }
     void cancelChangesNothing()
     {
@@ -397,6 +398,11 @@ private slots:
         case 1:
             QTest::keyClick(dlg->VfoRxFreq(), Qt::Key_Escape);
             QVERIFY(dialogs->messages.isEmpty()); // leaving by Escape checks nothing
+            break;
+        case 3:
+            dlg->Command2()->setFocus();
+            QTRY_VERIFY(dlg->Command2()->hasFocus());
+            QTest::keyClick(dlg->Command2(), Qt::Key_Return);
             break;
         default:
             dlg->close();
