@@ -432,6 +432,7 @@ struct ChannelPlan {
     bool narrow = false;
     bool scan = true;
     std::string name;
+    bool hasName = false; // the file has a Name column
 };
 
 class RowImporter {
@@ -663,6 +664,7 @@ private:
 
     void name(const Row& row, ChannelPlan& p)
     {
+        p.hasName = row.has(ColName);
         const std::string_view raw = row.raw(ColName);
         p.name = radioName(raw);
         std::string upper(raw);
@@ -678,11 +680,23 @@ private:
 };
 
 // Writes a channel as the grid creates one from its RX and TX texts, then
-// the row's own settings.
+// the row's own settings. Over a channel in use, what the layout has no
+// column for (beat shift, scrambler, BCL, VOX, TX stop, the two uninterpreted
+// bytes, and the name when the file has no Name column) stays as it was, so
+// importing a list exported from the same image changes nothing.
 void writeChannel(RadioImage& image, const ChannelPlan& p)
 {
     const int ch = p.channel;
     const int base = Addr::channelBase(ch);
+    const bool wasInUse = ReadChannelInUse(image, ch);
+    const std::array<std::uint8_t, 2> spare{image.at(base + 0xE), image.at(base + 0xF)};
+    const unsigned kept[] = {ChannelRecord::BeatShift.get(image, base), ChannelRecord::ScrambleMode.get(image, base),
+                             ChannelRecord::Bcl.get(image, base), ChannelRecord::Vox.get(image, base),
+                             ChannelRecord::TxStop.get(image, base)};
+    const std::string oldName = LoadChannelName(image, ch);
+    const bool sameRx = wasInUse && BcdFrequencyText(image, base + ChannelRecord::RxFreq) == p.rxText;
+    const unsigned oldRaster = ChannelRecord::RasterBits.get(image, base);
+
     image.fill(base, base + Addr::ChannelRecordSize - 1, 0xFF);
     StoreFrequencyText(image, base + ChannelRecord::RxFreq, p.rxText);
     StoreFrequencyText(image, base + ChannelRecord::TxOffset, FormatMHz3(0));
@@ -704,7 +718,19 @@ void writeChannel(RadioImage& image, const ChannelPlan& p)
     image.set(base + ChannelRecord::EncodeTone, encode.lo);
     image.set(base + ChannelRecord::EncodeTone + 1, encode.hi);
     SetChannelScan(image, ch, p.scan);
-    StoreChannelName(image, ch, p.name);
+    StoreChannelName(image, ch, (p.hasName || !wasInUse) ? p.name : oldName);
+
+    if (wasInUse) {
+        ChannelRecord::BeatShift.set(image, base, kept[0]);
+        ChannelRecord::ScrambleMode.set(image, base, kept[1]);
+        ChannelRecord::Bcl.set(image, base, kept[2]);
+        ChannelRecord::Vox.set(image, base, kept[3]);
+        ChannelRecord::TxStop.set(image, base, kept[4]);
+        image.set(base + 0xE, spare[0]);
+        image.set(base + 0xF, spare[1]);
+        if (sameRx)
+            ChannelRecord::RasterBits.set(image, base, oldRaster);
+    }
 }
 
 } // namespace
@@ -814,9 +840,8 @@ CsvImportResult ImportChannelsCsv(RadioImage& image, std::string_view text, cons
                 index[c] = static_cast<int>(i);
     }
     if (index[ColLocation] < 0 || index[ColFrequency] < 0) {
-        const std::string why = "the first line does not name the columns Location and Frequency.";
-        report.add("Line " + std::to_string(line) + ": " + why);
-        result.summary = "No channel was imported: " + why;
+        // The summary says why; a report line would only say it again.
+        result.summary = "No channel was imported: the first line does not name the columns Location and Frequency.";
         result.report = report.take();
         return result;
     }

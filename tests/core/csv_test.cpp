@@ -317,6 +317,37 @@ TEST(ChannelCsvImport, ReimportingTheSameChannelsReportsNoChange)
     EXPECT_FALSE(result.changed);
 }
 
+TEST(ChannelCsvImport, KeepsWhatTheLayoutCannotSayOverAChannelInUse)
+{
+    // A channel made in the grid (raster bits 0, +E/+F FF), then given beat
+    // shift, scrambler, BCL, VOX, TX stop and a name in the channel dialog.
+    RadioImage image = blankVhf();
+    image.fill(0x050, 0x05F, 0xFF);
+    StoreFrequencyText(image, 0x050, "145.12500");
+    StoreFrequencyText(image, 0x054, "000.00000");
+    image.set(0x05C, 0x02 | 0x10 | 0x08); // power High, beat shift 1, scramble 2
+    image.set(0x05D, 0x80 | 0x40 | 0x10); // BCL, VOX, TX stop; raster bits 0
+    image.set(0x05E, 0x12);
+    image.set(0x05F, 0x34);
+    SetChannelInUse(image, 5, true);
+    SetChannelScan(image, 5, true);
+    StoreChannelName(image, 5, "REP1");
+    const RadioImage before = image;
+
+    const auto result = ImportChannelsCsv(image, ExportChannelsCsv(image), kVhf);
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(image, before);
+
+    // A list without a Name column leaves the stored name alone.
+    const std::string noName = "Location,Frequency,Duplex,Offset\n5,145.150000,+,0.600000\n";
+    ImportChannelsCsv(image, noName, kVhf);
+    EXPECT_EQ(LoadChannelName(image, 5), "REP1");
+    EXPECT_EQ(ChannelRecord::Bcl.get(image, 0x050), 1);
+    EXPECT_EQ(ChannelRecord::Duplex.get(image, 0x050), 1);
+    // A new RX takes the raster bits of the new frequency.
+    EXPECT_EQ(ChannelRecord::RasterBits.get(image, 0x050), 1);
+}
+
 TEST(ChannelCsvImport, ReportTextForTheMessageBox)
 {
     RadioImage image = blankVhf();
@@ -324,6 +355,11 @@ TEST(ChannelCsvImport, ReportTextForTheMessageBox)
     EXPECT_EQ(CsvImportReportText(result), "1 channel imported, 1 row skipped.\n\n"
                                            "Channel 1: imported\n"
                                            "Line 3: skipped, 480.000000 MHz is outside 136-174 MHz");
+
+    // A file refused as a whole says why once, not twice.
+    const auto refused = ImportChannelsCsv(image, "no columns here\n", kVhf);
+    ASSERT_FALSE(refused.summary.empty());
+    EXPECT_EQ(CsvImportReportText(refused), refused.summary);
 }
 
 // Whatever the text, the reader ends, the report stays short, and every
