@@ -87,8 +87,10 @@ void frmPortDevices::fillPortList(int port)
     });
     for (const QSerialPortInfo& info : ports) {
         const QString description = info.description().trimmed();
-        const QString text = description.isEmpty() ? info.portName()
-                                                   : QStringLiteral("%1 \u2014 %2").arg(info.portName(), description);
+        // The path, as the settings hold it and as a typed entry reads.
+        const QString location = info.systemLocation();
+        const QString text = description.isEmpty() ? location
+                                                   : QStringLiteral("%1 \u2014 %2").arg(location, description);
         box->addItem(text, info.systemLocation());
         box->setItemData(box->count() - 1, info.systemLocation(), Qt::ToolTipRole);
     }

@@ -290,9 +290,9 @@ void tst_PrintCsv::listedPortStoresItsLocation()
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
     frmPortDevices dlg(settings);
-    // As the system's list would show a port: name and description, the path behind it.
+    // As the system's list shows a port: its path and description.
     QComboBox* box = dlg.cboCom(1);
-    box->addItem(QStringLiteral("ttyUSB5 \u2014 USB serial cable"), QStringLiteral("/dev/ttyUSB5"));
+    box->addItem(QStringLiteral("/dev/ttyUSB5 \u2014 USB serial cable"), QStringLiteral("/dev/ttyUSB5"));
     box->setCurrentIndex(box->count() - 1);
     QCOMPARE(dlg.devicePath(1), QStringLiteral("/dev/ttyUSB5"));
     dlg.cmdOK()->click();
