@@ -3,6 +3,7 @@
 // Small key and focus rules that every dialog applies the same way.
 
 #include <QFocusEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPushButton>
@@ -37,6 +38,48 @@ inline bool isLeaving(const QFocusEvent* e)
 {
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
+
+// A click elsewhere took the focus from a box whose leaving showed a
+// message, and the message box took the button's release: the press, still
+// to be delivered, must not reach its target, or a button there would stay
+// down with no click to come. Takes that one press and is gone once control
+// is back in the event loop.
+inline void dropPendingMousePress()
+{
+    struct PressEater : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+                return false;
+            QCoreApplication::instance()->removeEventFilter(this);
+            return true;
+        }
+    };
+    auto* eater = new PressEater;
+    QCoreApplication::instance()->installEventFilter(eater);
+    eater->deleteLater();
+}
+
+// Notes whether a mouse button was released while it lives, e.g. inside a
+// message box shown on leaving a box: only then is the press behind the
+// focus change left without its release.
+class MouseReleaseWatch final : public QObject {
+public:
+    MouseReleaseWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~MouseReleaseWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool sawRelease() const { return sawRelease_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            sawRelease_ = true;
+        return false;
+    }
+
+private:
+    bool sawRelease_ = false;
+};
 
 // Enter on a focused button presses it, as Space does. Dialogs without a
 // default button would otherwise ignore Enter there, since Enter in their

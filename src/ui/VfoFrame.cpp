@@ -7,6 +7,7 @@
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
 #include "settings/VfoRecord.h"
+#include "ui/KeyRules.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -32,10 +33,6 @@ constexpr int kOffsetBase = kVfoBase + ChannelRecord::TxOffset;
 constexpr int kDecodeBase = kVfoBase + ChannelRecord::DecodeTone;
 constexpr int kEncodeBase = kVfoBase + ChannelRecord::EncodeTone;
 constexpr int kMaxLength[2] = {9, 8}; // "174.00000", "69.99500"
-
-const QString kOutOfRange = QStringLiteral("Frequency is out of range.");
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 QStringList toList(const auto& texts)
 {
@@ -156,7 +153,6 @@ struct VfoFrame::Private {
     }
 
     bool boxEvent(int index, QEvent* event);
-    static void dropPendingPress();
     bool boxKey(int index, QKeyEvent* e);
     void moveOn()
     {
@@ -317,11 +313,8 @@ bool VfoFrame::Private::boxEvent(int index, QEvent* event)
             return false;
         if (std::exchange(settled[index], false) && !box->isModified())
             return false;
-        // A click elsewhere moved the focus and the message box took the
-        // button's release: the press must not reach its target, or a button
-        // there would stay down with no click to come.
         if (validateByUser(index) && reason == Qt::MouseFocusReason)
-            dropPendingPress();
+            dropPendingMousePress();
         return false;
     }
     case QEvent::MouseButtonPress:
@@ -332,25 +325,6 @@ bool VfoFrame::Private::boxEvent(int index, QEvent* event)
     default:
         return false;
     }
-}
-
-void VfoFrame::Private::dropPendingPress()
-{
-    // The press is delivered right after the focus change that led here:
-    // the filter takes that one and no other, and is gone once control is
-    // back in the event loop.
-    struct PressEater : QObject {
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
-                return false;
-            QCoreApplication::instance()->removeEventFilter(this);
-            return true;
-        }
-    };
-    auto* eater = new PressEater;
-    QCoreApplication::instance()->installEventFilter(eater);
-    eater->deleteLater();
 }
 
 bool VfoFrame::Private::boxKey(int index, QKeyEvent* e)

@@ -292,8 +292,11 @@ bool frmOptFeatures::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, edit, &QLineEdit::selectAll);
         break;
     case QEvent::FocusOut:
-        if (edit == txtPasswordpin && isLeaving(static_cast<QFocusEvent*>(event)))
-            LeavePin();
+        if (edit == txtPasswordpin && isLeaving(static_cast<QFocusEvent*>(event))) {
+            const MouseReleaseWatch watch;
+            if (LeavePin() && watch.sawRelease())
+                dropPendingMousePress();
+        }
         break;
     default:
         break;
@@ -357,15 +360,16 @@ bool isCompletePin(const QString& pin)
 }
 } // namespace
 
-void frmOptFeatures::LeavePin()
+bool frmOptFeatures::LeavePin()
 {
     if (validating_ || isCompletePin(txtPasswordpin->text()))
-        return;
+        return false;
     const QScopedValueRollback guard(validating_, true);
     dialogs_.warn(this, kPinMessage);
     txtPasswordpin->clear();
     txtPasswordpin->setEnabled(false);
     chkPassword->setChecked(false);
+    return true;
 }
 
 bool frmOptFeatures::PinAllowsClosing()

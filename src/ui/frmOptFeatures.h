@@ -52,7 +52,8 @@ private:
 
     void MsgModeChanged(int index);
     void PasswordToggled(bool checked);
-    void LeavePin();
+    // True when the PIN was incomplete and the message was shown.
+    bool LeavePin();
     // The check before OK and Cancel: false (with the message) while the password is ticked without a full PIN.
     bool PinAllowsClosing();
     void OkClicked();

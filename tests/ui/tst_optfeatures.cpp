@@ -66,6 +66,7 @@ private slots:
     void msgModeIgnoresTypedCharacters();
     void okWithTickedPasswordAndNoPin();
     void leavingPinWithThreeDigits();
+    void clickAwayFromAShortPinLeavesNoButtonDown();
     void pinKeyFilter();
     void completePinIsStored();
     void clearingPasswordThenCancelKeepsIt();
@@ -438,6 +439,28 @@ void tst_OptFeatures::leavingPinWithThreeDigits()
     QVERIFY(!dlg->isVisible());
     QCOMPARE(int(app->image().at(0xC92) & 0x08), 0);
     QCOMPARE(bytes(app->image(), 0xCA0, 0xCA3), QByteArray(4, '\xFF'));
+}
+
+// Clicking Cancel away from a short PIN shows the message, whose box takes
+// the click's release: Cancel must not be left pressed down.
+void tst_OptFeatures::clickAwayFromAShortPinLeavesNoButtonDown()
+{
+    QVERIFY(open());
+    showPage2();
+    QTest::mouseClick(check("chkPassword"), Qt::LeftButton);
+    retype(pin(), "123");
+    QPushButton* button = cancel();
+    dialogs->onMessage = [button](const Message&) { QTest::mouseRelease(button, Qt::LeftButton); };
+    QTest::mousePress(button, Qt::LeftButton);
+    QCOMPARE(dialogs->texts(), QStringList{"Password must be 4 digits"});
+    QVERIFY(!button->isDown());
+    QVERIFY(dlg->isVisible());
+
+    // One ordinary click now cancels.
+    dialogs->onMessage = nullptr;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
 }
 
 void tst_OptFeatures::pinKeyFilter()
