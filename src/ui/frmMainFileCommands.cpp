@@ -146,11 +146,7 @@ bool frmMain::WriteFile()
 {
     const std::string error = WriteDataFile(app_.FileName, app_.image());
     if (!error.empty()) {
-        Message m;
-        m.text = QString::fromStdString(error);
-        m.caption = kAppTitle;
-        m.icon = MsgIcon::Exclamation;
-        dialogs_.message(this, m);
+        dialogs_.warn(this, QString::fromStdString(error));
         return false;
     }
     UpdateTitle();
@@ -224,10 +220,7 @@ void frmMain::FileExportCsv()
     const std::string text = ExportChannelsCsv(app_.image());
     const std::string error = WriteFileAtomically(path.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()));
     if (!error.empty()) {
-        Message m;
-        m.text = QString::fromStdString(error);
-        m.icon = MsgIcon::Exclamation;
-        dialogs_.message(this, m);
+        dialogs_.warn(this, QString::fromStdString(error));
     }
 }
 
@@ -240,10 +233,7 @@ void frmMain::FilePrint()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!printChannelList(printer, app_, channelListFileTitle(app_))) {
-        Message m;
-        m.text = tr("The channel list could not be printed.");
-        m.icon = MsgIcon::Exclamation;
-        dialogs_.message(this, m);
+        dialogs_.warn(this, tr("The channel list could not be printed."));
     }
 }
 
@@ -260,10 +250,7 @@ void frmMain::FileExportPdf()
         return;
     QString error;
     if (!exportChannelListPdf(path, app_, &error)) {
-        Message m;
-        m.text = error.isEmpty() ? tr("The PDF file could not be written.") : error;
-        m.icon = MsgIcon::Exclamation;
-        dialogs_.message(this, m);
+        dialogs_.warn(this, error.isEmpty() ? tr("The PDF file could not be written.") : error);
     }
 }
 
@@ -274,17 +261,11 @@ void frmMain::FileBackupFolder()
     QString error;
     // Before the first read there is nothing there yet; show the empty folder all the same.
     if (!store.ensureFolder(&error)) {
-        Message m;
-        m.text = error;
-        m.icon = MsgIcon::Exclamation;
-        dialogs_.message(this, m);
+        dialogs_.warn(this, error);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(store.folder()))) {
-        Message m;
-        m.text = tr("The backup folder %1 could not be shown.").arg(QDir::toNativeSeparators(store.folder()));
-        m.icon = MsgIcon::Exclamation;
-        dialogs_.message(this, m);
+        dialogs_.warn(this, tr("The backup folder %1 could not be shown.").arg(QDir::toNativeSeparators(store.folder())));
     }
 }
 
