@@ -9,6 +9,7 @@
 #include "platform/UserDialogs.h"
 #include "ui/ChannelGrid.h"
 #include "ui/KeyRules.h"
+#include "ui/NamedControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,28 +50,6 @@ QString nameFromBytes(const std::string& bytes) { return QString::fromLatin1(byt
 std::string nameToBytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 std::string toStd(const QString& text) { return text.toStdString(); }
-
-QComboBox* makeList(const QString& name, const QStringList& entries, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->addItems(entries);
-    return box;
-}
-
-QCheckBox* makeCheck(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QLineEdit* makeEdit(const QString& name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
 
 int indexOrZero(const QComboBox* box) { return std::max(0, box->currentIndex()); }
 

@@ -4,6 +4,7 @@
 #include "platform/UserDialogs.h"
 #include "settings/OptionBlock.h"
 #include "ui/KeyRules.h"
+#include "ui/NamedControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,21 +63,6 @@ QStringList numbered(int first, int last, const QString& suffix)
     for (int i = first; i <= last; ++i)
         list << QString::number(i) + suffix;
     return list;
-}
-
-QComboBox* makeList(const QString& name, const QStringList& entries, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->addItems(entries);
-    return box;
-}
-
-QCheckBox* makeCheck(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
 }
 
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
