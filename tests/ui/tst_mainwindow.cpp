@@ -3,6 +3,7 @@
 // closing.
 
 #include "MainWindowFixture.h"
+#include "WidgetSteps.h"
 
 #include "image/modMain.h"
 #include "ui/ChannelGrid.h"
@@ -34,20 +35,13 @@
 
 using namespace ostrilo;
 using ostrilo::test::MainWindowFixture;
+using ostrilo::test::bytes;
 using ostrilo::test::whenModalUp;
 
 namespace {
 
 const QString kVhfUntitled = QStringLiteral("Ostrilo [Ostrilo: VHF: 136-174 MHz] [File Name: Untitled]");
 const QString kUhfUntitled = QStringLiteral("Ostrilo [Ostrilo: UHF: 400-470 MHz] [File Name: Untitled]");
-
-QByteArray bytes(const modMain& app, int first, int last)
-{
-    QByteArray out;
-    for (int a = first; a <= last; ++a)
-        out.append(static_cast<char>(app.image().at(a)));
-    return out;
-}
 
 // Which of COM1..COM4 are checked, e.g. "0010".
 QString checkedPorts(const MainWindowFixture& f)

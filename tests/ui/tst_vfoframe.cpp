@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "WidgetSteps.h"
 
 #include "image/modMain.h"
 #include "ui/VfoFrame.h"
@@ -20,33 +21,8 @@
 using ostrilo::modMain;
 using ostrilo::VfoFrame;
 using ostrilo::test::ScriptedDialogs;
-
-namespace {
-
-QByteArray bytes(const modMain& app, int first, int last)
-{
-    QByteArray out;
-    for (int a = first; a <= last; ++a)
-        out.append(static_cast<char>(app.image().at(a)));
-    return out;
-}
-
-// Picks an entry the way a user does: open the list, move to the entry, press Enter.
-bool pick(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    if (index < 0)
-        return false;
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    if (!QTest::qWaitFor([&] { return view->isVisible(); }))
-        return false;
-    view->setCurrentIndex(view->model()->index(index, 0));
-    QTest::keyClick(view, Qt::Key_Return);
-    return QTest::qWaitFor([&] { return !view->isVisible(); }) && list->currentIndex() == index;
-}
-
-} // namespace
+using ostrilo::test::bytes;
+using ostrilo::test::pick;
 
 class tst_VfoFrame : public QObject {
     Q_OBJECT

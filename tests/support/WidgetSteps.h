@@ -1,0 +1,17 @@
+#pragma once
+
+#include "image/modMain.h"
+
+#include <QByteArray>
+#include <QComboBox>
+#include <QString>
+
+namespace ostrilo::test {
+
+// The image bytes first..last (both included), for comparing with QByteArray::fromHex.
+QByteArray bytes(const modMain& app, int first, int last);
+
+// Picks an entry the way a user does: open the list, move to the entry, press Enter.
+bool pick(QComboBox* list, const QString& text);
+
+} // namespace ostrilo::test
