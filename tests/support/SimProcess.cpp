@@ -1,7 +1,10 @@
 #include "SimProcess.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 
 namespace ostrilo::test {
 
@@ -61,6 +64,26 @@ void SimProcess::stop(int timeoutMs)
         process_.kill();
         process_.waitForFinished(timeoutMs);
     }
+}
+
+bool writeRaw(const QString& path, const RadioImage& image)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly)
+           && f.write(reinterpret_cast<const char*>(image.bytes().data()), RadioImage::kSize)
+                  == static_cast<qint64>(RadioImage::kSize);
+}
+
+bool readRaw(const QString& path, RadioImage& image)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (bytes.size() != static_cast<qsizetype>(RadioImage::kSize))
+        return false;
+    std::copy(bytes.begin(), bytes.end(), image.bytes().begin());
+    return true;
 }
 
 } // namespace ostrilo::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/RadioImage.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -37,5 +39,9 @@ private:
     QProcess process_;
     QString ptyPath_;
 };
+
+// The simulator's memory as a raw 4096-byte file (its --image and --out).
+bool writeRaw(const QString& path, const RadioImage& image);
+bool readRaw(const QString& path, RadioImage& image);
 
 } // namespace ostrilo::test

@@ -22,6 +22,8 @@
 
 using namespace ostrilo;
 using ostrilo::test::SimProcess;
+using ostrilo::test::readRaw;
+using ostrilo::test::writeRaw;
 
 namespace {
 
@@ -46,26 +48,6 @@ RadioImage radioImage(std::uint8_t band, int seed)
     for (int a = 0xFF0; a < 0x1000; ++a)
         image.set(a, static_cast<std::uint8_t>(seed));
     return image;
-}
-
-bool writeRaw(const QString& path, const RadioImage& image)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) &&
-           f.write(reinterpret_cast<const char*>(image.bytes().data()), RadioImage::kSize) ==
-               static_cast<qint64>(RadioImage::kSize);
-}
-
-bool readRaw(const QString& path, RadioImage& image)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() != static_cast<qsizetype>(RadioImage::kSize))
-        return false;
-    std::copy(bytes.begin(), bytes.end(), image.bytes().begin());
-    return true;
 }
 
 std::optional<RadioImage> readDataFile(const QString& path)

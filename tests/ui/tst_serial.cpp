@@ -26,6 +26,8 @@
 
 using namespace ostrilo;
 using ostrilo::test::SimProcess;
+using ostrilo::test::readRaw;
+using ostrilo::test::writeRaw;
 
 namespace {
 
@@ -47,27 +49,6 @@ RadioImage blankImage(std::uint8_t band)
     image.set(Addr::BandCharacter, band);
     ResetImageData(image);
     return image;
-}
-
-bool writeRaw(const QString& path, const RadioImage& image)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    return f.write(reinterpret_cast<const char*>(image.bytes().data()), RadioImage::kSize) ==
-           static_cast<qint64>(RadioImage::kSize);
-}
-
-bool readRaw(const QString& path, RadioImage& image)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() != static_cast<qsizetype>(RadioImage::kSize))
-        return false;
-    std::copy(bytes.begin(), bytes.end(), image.bytes().begin());
-    return true;
 }
 
 // Carries out a session's commands over the link the way the transfer

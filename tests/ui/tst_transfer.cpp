@@ -43,6 +43,8 @@
 using namespace ostrilo;
 using ostrilo::test::MainWindowFixture;
 using ostrilo::test::SimProcess;
+using ostrilo::test::readRaw;
+using ostrilo::test::writeRaw;
 
 namespace {
 
@@ -91,26 +93,6 @@ RadioImage radioImage(std::uint8_t band = kBandVhf)
     for (int c = 0; c < RadioImage::kRowSize; ++c)
         image.setCell(255, c, static_cast<std::uint8_t>(0xA0 + c));
     return image;
-}
-
-bool writeRaw(const QString& path, const RadioImage& image)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) &&
-           f.write(reinterpret_cast<const char*>(image.bytes().data()), RadioImage::kSize) ==
-               static_cast<qint64>(RadioImage::kSize);
-}
-
-bool readRaw(const QString& path, RadioImage& image)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() != static_cast<qsizetype>(RadioImage::kSize))
-        return false;
-    std::copy(bytes.begin(), bytes.end(), image.bytes().begin());
-    return true;
 }
 
 QStringList toQt(const ChannelRowTexts& row)
