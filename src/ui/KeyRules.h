@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPushButton>
@@ -60,14 +61,32 @@ inline void dropPendingMousePress()
     eater->deleteLater();
 }
 
+// Entering a box selects its whole text. The focus coming back with its
+// window (after Alt+Tab, or from a popup) to the box that had it is no
+// entering: what is being typed there must stay as it was. Each box notes
+// how it lost the focus for the next focus-in to tell.
+inline void noteFocusOut(QWidget* box, const QFocusEvent* e)
+{
+    box->setProperty("ostriloFocusAway", !isLeaving(e));
+}
+
+inline bool isEntering(QWidget* box, const QFocusEvent* e)
+{
+    const bool wasAway = box->property("ostriloFocusAway").toBool();
+    box->setProperty("ostriloFocusAway", false);
+    return !(wasAway && !isLeaving(e));
+}
+
 // Notes whether a mouse button was released while it lives, e.g. inside a
 // message box shown on leaving a box: only then is the press behind the
-// focus change left without its release.
+// focus change left without its release. A release that the open message
+// box kept from its owner never reaches an event filter, so the buttons
+// still held count as well.
 class MouseReleaseWatch final : public QObject {
 public:
     MouseReleaseWatch() { QCoreApplication::instance()->installEventFilter(this); }
     ~MouseReleaseWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool sawRelease() const { return sawRelease_; }
+    bool sawRelease() const { return sawRelease_ || (held_ && QGuiApplication::mouseButtons() == Qt::NoButton); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -79,6 +98,7 @@ protected:
 
 private:
     bool sawRelease_ = false;
+    const bool held_ = QGuiApplication::mouseButtons() != Qt::NoButton;
 };
 
 // Enter on a focused button presses it, as Space does. Dialogs without a

@@ -302,9 +302,11 @@ bool VfoFrame::Private::boxEvent(int index, QEvent* event)
         return boxKey(index, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
         // Deferred: a mouse click would otherwise put the cursor back.
-        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        if (isEntering(box, static_cast<QFocusEvent*>(event)))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
         return false;
     case QEvent::FocusOut: {
+        noteFocusOut(box, static_cast<QFocusEvent*>(event));
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window, a popup or the menu bar (Alt+F) taking the focus for
         // a while is not leaving the box; a command chosen there commits it.

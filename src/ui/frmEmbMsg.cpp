@@ -75,7 +75,11 @@ bool frmEmbMsg::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::FocusIn:
             // Deferred, or the click that brought the focus would deselect again.
-            QTimer::singleShot(0, txtMsg_, &QLineEdit::selectAll);
+            if (isEntering(txtMsg_, static_cast<QFocusEvent*>(event)))
+                QTimer::singleShot(0, txtMsg_, &QLineEdit::selectAll);
+            break;
+        case QEvent::FocusOut:
+            noteFocusOut(txtMsg_, static_cast<QFocusEvent*>(event));
             break;
         case QEvent::KeyPress:
             return !txtMsg_KeyPress(*static_cast<QKeyEvent*>(event));

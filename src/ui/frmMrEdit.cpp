@@ -234,10 +234,12 @@ bool frmMrEdit::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        if (edit)
+        if (edit && isEntering(edit, static_cast<QFocusEvent*>(event)))
             QTimer::singleShot(0, edit, &QLineEdit::selectAll);
         break;
     case QEvent::FocusOut:
+        if (edit)
+            noteFocusOut(edit, static_cast<QFocusEvent*>(event));
         if (isLeaving(static_cast<QFocusEvent*>(event))) {
             if (edit == txtRxFreq)
                 LeaveRx();

@@ -274,10 +274,12 @@ bool frmOptFeatures::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        if (edit)
+        if (edit && isEntering(edit, static_cast<QFocusEvent*>(event)))
             QTimer::singleShot(0, edit, &QLineEdit::selectAll);
         break;
     case QEvent::FocusOut:
+        if (edit)
+            noteFocusOut(edit, static_cast<QFocusEvent*>(event));
         if (edit == txtPasswordpin && isLeaving(static_cast<QFocusEvent*>(event))) {
             const MouseReleaseWatch watch;
             if (LeavePin() && watch.sawRelease())

@@ -340,10 +340,12 @@ bool frmVfoEdit::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        if (box)
+        if (box && isEntering(box, static_cast<QFocusEvent*>(event)))
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
         break;
     case QEvent::FocusOut: {
+        if (box)
+            noteFocusOut(box, static_cast<QFocusEvent*>(event));
         if (!box || d->closing || !isVisible() || !isLeaving(static_cast<QFocusEvent*>(event)))
             break;
         if (box == d->VfoRxFreq)

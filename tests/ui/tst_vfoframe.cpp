@@ -359,6 +359,23 @@ private slots:
         QVERIFY(!app->canUndo());
     }
 
+    void comingBackToTheWindowKeepsWhatIsTyped()
+    {
+        build('1');
+        enter(box(0));
+        QTest::keyClicks(box(0), QStringLiteral("148.2"));
+        // Alt+Tab away and back: the box gets the focus again, but is not entered.
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(box(0), &out);
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(box(0), &in);
+        QCoreApplication::processEvents();
+        QVERIFY(box(0)->selectedText().isEmpty());
+        QTest::keyClicks(box(0), QStringLiteral("5"));
+        QCOMPARE(box(0)->text(), QStringLiteral("148.25"));
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
     void noContextMenu()
     {
         build('1');
