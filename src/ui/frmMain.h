@@ -128,7 +128,7 @@ private:
     void EnablePaste();
     // The shared end of Save, Save As and the Yes of Open and closing.
     bool WriteFile();
-    QString SuggestedName(const QString& extension) const;
+    QString AskExportPath(const QString& caption, const QString& filter, const QString& extension);
     void UpdateClock();
     // After an undo or redo: the view from the image, keeping the grid's
     // current cell and scroll position.

@@ -156,14 +156,19 @@ bool frmMain::WriteFile()
 
 // ---------------------------------------------------------------- channel lists and backups
 
-// The current file's name with another extension, or "Untitled" with it.
-QString frmMain::SuggestedName(const QString& extension) const
+// Where to export to, offering the current file's name with the export's
+// extension ("Untitled" with it before a first save); empty when cancelled.
+QString frmMain::AskExportPath(const QString& caption, const QString& filter, const QString& extension)
 {
     const QString fileName = QString::fromStdString(app_.FileName);
-    if (fileName == kUntitled)
-        return kUntitled + extension;
     const QFileInfo info(fileName);
-    return info.dir().filePath(info.completeBaseName() + extension);
+    FileDialogRequest request;
+    request.caption = caption;
+    request.filter = filter;
+    request.initialName = fileName == kUntitled ? kUntitled + extension
+                                                : info.dir().filePath(info.completeBaseName() + extension);
+    request.confirmOverwrite = true;
+    return dialogs_.saveFile(this, request);
 }
 
 void frmMain::FileImportCsv()
@@ -208,20 +213,14 @@ void frmMain::FileImportCsv()
 void frmMain::FileExportCsv()
 {
     CommitCellEditor();
-    FileDialogRequest request;
-    request.caption = tr("Export CSV");
-    request.filter = kCsvFilter;
-    request.initialName = SuggestedName(QStringLiteral(".csv"));
-    request.confirmOverwrite = true;
-    const QString path = dialogs_.saveFile(this, request);
+    const QString path = AskExportPath(tr("Export CSV"), kCsvFilter, QStringLiteral(".csv"));
     if (path.isEmpty())
         return;
 
     const std::string text = ExportChannelsCsv(app_.image());
     const std::string error = WriteFileAtomically(path.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()));
-    if (!error.empty()) {
+    if (!error.empty())
         dialogs_.warn(this, QString::fromStdString(error));
-    }
 }
 
 void frmMain::FilePrint()
@@ -232,26 +231,19 @@ void frmMain::FilePrint()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!printChannelList(printer, app_, channelListFileTitle(app_))) {
+    if (!printChannelList(printer, app_, channelListFileTitle(app_)))
         dialogs_.warn(this, tr("The channel list could not be printed."));
-    }
 }
 
 void frmMain::FileExportPdf()
 {
     CommitCellEditor();
-    FileDialogRequest request;
-    request.caption = tr("Export PDF");
-    request.filter = kPdfFilter;
-    request.initialName = SuggestedName(QStringLiteral(".pdf"));
-    request.confirmOverwrite = true;
-    const QString path = dialogs_.saveFile(this, request);
+    const QString path = AskExportPath(tr("Export PDF"), kPdfFilter, QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
     QString error;
-    if (!exportChannelListPdf(path, app_, &error)) {
+    if (!exportChannelListPdf(path, app_, &error))
         dialogs_.warn(this, error.isEmpty() ? tr("The PDF file could not be written.") : error);
-    }
 }
 
 void frmMain::FileBackupFolder()
@@ -264,9 +256,8 @@ void frmMain::FileBackupFolder()
         dialogs_.warn(this, error);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(store.folder()))) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(store.folder())))
         dialogs_.warn(this, tr("The backup folder %1 could not be shown.").arg(QDir::toNativeSeparators(store.folder())));
-    }
 }
 
 } // namespace ostrilo
