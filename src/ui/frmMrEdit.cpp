@@ -144,14 +144,10 @@ void frmMrEdit::buildControls()
     // A form of fixed controls, like the other dialogs: nothing to gain from resizing.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const QList<QWidget*> order{txtRxFreq, TxtTxFreq, cboDecode, cboEncode, cboTxPower, cboBankWide,
-                                cboChBeat, cboChOption, chkChTxStop, chkChScan, chkChBCL, chkChVox,
-                                TxtChName, Command2, Command1};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-    for (QWidget* w : order)
-        if (w != Command1 && w != Command2)
-            w->installEventFilter(this);
+    chainFields(this,
+                {txtRxFreq, TxtTxFreq, cboDecode, cboEncode, cboTxPower, cboBankWide, cboChBeat, cboChOption,
+                 chkChTxStop, chkChScan, chkChBCL, chkChVox, TxtChName},
+                {Command2, Command1});
 
     connect(Command2, &QPushButton::clicked, this, &frmMrEdit::OkClicked);
     connect(Command1, &QPushButton::clicked, this, &frmMrEdit::CancelClicked);

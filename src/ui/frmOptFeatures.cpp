@@ -215,15 +215,11 @@ void frmOptFeatures::buildControls()
         {cboMsgMode, Option::MessageMode, 1},
     };
 
-    const QList<QWidget*> order{cboSqLevel,  cboTot,       cboAPO,        cboModes,    cboScanModes, cboKeyLock,
-                                cboVoxLevel, cboVoxDelay,  chkVoxInt,     cboBattSave, cboBeepTone,  cboRogerTone,
-                                cboLamp,     cboChDis,     chkRecStop,    cboMsgMode,  txtPoweronmsg, chkPassword,
-                                txtPasswordpin, Command1,  Command2};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-    for (QWidget* w : order)
-        if (w != Command1 && w != Command2)
-            w->installEventFilter(this);
+    chainFields(this,
+                {cboSqLevel, cboTot, cboAPO, cboModes, cboScanModes, cboKeyLock, cboVoxLevel, cboVoxDelay,
+                 chkVoxInt, cboBattSave, cboBeepTone, cboRogerTone, cboLamp, cboChDis, chkRecStop, cboMsgMode,
+                 txtPoweronmsg, chkPassword, txtPasswordpin},
+                {Command1, Command2});
 
     connect(Command1, &QPushButton::clicked, this, &frmOptFeatures::OkClicked);
     connect(Command2, &QPushButton::clicked, this, &frmOptFeatures::reject);
