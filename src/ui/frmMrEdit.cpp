@@ -95,27 +95,20 @@ void frmMrEdit::buildControls()
     chkChVox = makeCheck(QStringLiteral("chkChVox"), QStringLiteral("VOX"), fraChannel);
 
     auto* grid = new QGridLayout(fraChannel);
-    const auto label = [&](const QString& text, int row, int column) {
+    // Each control right of its label, two to a row.
+    const auto labelled = [&](const QString& text, QWidget* control, int row, int column) {
         grid->addWidget(new QLabel(text, fraChannel), row, column);
+        grid->addWidget(control, row, column + 1);
     };
-    label(QStringLiteral("Channel"), 0, 0);
-    grid->addWidget(lblChNum, 0, 1);
-    label(QStringLiteral("Rx Frequency"), 1, 0);
-    grid->addWidget(txtRxFreq, 1, 1);
-    label(QStringLiteral("Tx Frequency"), 1, 2);
-    grid->addWidget(TxtTxFreq, 1, 3);
-    label(QStringLiteral("Decode"), 2, 0);
-    grid->addWidget(cboDecode, 2, 1);
-    label(QStringLiteral("Encode"), 2, 2);
-    grid->addWidget(cboEncode, 2, 3);
-    label(QStringLiteral("Tx Power"), 3, 0);
-    grid->addWidget(cboTxPower, 3, 1);
-    label(QStringLiteral("W/N"), 3, 2);
-    grid->addWidget(cboBankWide, 3, 3);
-    label(QStringLiteral("Beat Shift"), 4, 0);
-    grid->addWidget(cboChBeat, 4, 1);
-    label(QStringLiteral("Option"), 4, 2);
-    grid->addWidget(cboChOption, 4, 3);
+    labelled(QStringLiteral("Channel"), lblChNum, 0, 0);
+    labelled(QStringLiteral("Rx Frequency"), txtRxFreq, 1, 0);
+    labelled(QStringLiteral("Tx Frequency"), TxtTxFreq, 1, 2);
+    labelled(QStringLiteral("Decode"), cboDecode, 2, 0);
+    labelled(QStringLiteral("Encode"), cboEncode, 2, 2);
+    labelled(QStringLiteral("Tx Power"), cboTxPower, 3, 0);
+    labelled(QStringLiteral("W/N"), cboBankWide, 3, 2);
+    labelled(QStringLiteral("Beat Shift"), cboChBeat, 4, 0);
+    labelled(QStringLiteral("Option"), cboChOption, 4, 2);
     grid->addWidget(chkChTxStop, 5, 0);
     grid->addWidget(chkChScan, 5, 1);
     grid->addWidget(chkChBCL, 5, 2);
