@@ -383,7 +383,8 @@ void tst_Serial::hangUpClosesThePortOnce()
     // A read of 20 rows takes about a hundred activations; a port spinning
     // on the dead line for the 500 ms until the question takes many thousands.
     QVERIFY2(activityAtAsk < 400, qPrintable(QString::number(activityAtAsk)));
-    QVERIFY(sim.waitForExit());
+    // The line stays gone: its number is not handed to anybody else meanwhile.
+    QVERIFY(!link.open(sim.ptyPath()));
 }
 
 // The last block of a write gets no answer: only send() can tell that the

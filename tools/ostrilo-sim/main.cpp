@@ -83,7 +83,8 @@ void usage()
         "side of the clone protocol. --image takes a data file or a raw 4096-byte image;\n"
         "--out writes the memory (raw, or a data file for a .dat name) whenever a client\n"
         "ends. Each fault happens once. Ends on SIGTERM, when stdin closes (unless\n"
-        "--no-stdin), or with --once when its first client closes the port.\n",
+        "--no-stdin), or with --once when its first client closes the port. After a\n"
+        "hang-up it keeps its terminal's number taken until SIGTERM or stdin closes.\n",
         stderr);
 }
 
@@ -200,6 +201,9 @@ private:
     RadioImage& memory_;
     SimRadio radio_;
     int master_ = -1;
+    std::string slavePath_;
+    int heldSlave_ = -1; // keeps a hung-up line's number from being handed out again
+    bool hungUp_ = false;
     bool clientPresent_ = false;
     bool clientSpoke_ = false; // a port test opens and closes without a word
     bool quit_ = false;
@@ -224,6 +228,7 @@ bool Simulator::openTerminal()
         return false;
     }
     const std::string slavePath = name;
+    slavePath_ = slavePath;
     // Raw before any client comes: with echo on, the terminal would send our
     // own answers back to us. The setting stays with the terminal.
     const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY);
@@ -281,10 +286,20 @@ void Simulator::clientGone()
 void Simulator::hangUp()
 {
     log("hanging up");
+    // A pulled cable's device stays gone. A pseudo-terminal freed now would be
+    // handed to the next program that asks for one, and the client's retry
+    // would reach somebody else's line; holding the slave keeps the number
+    // taken, and opening it again fails while the master is closed.
+    heldSlave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ::close(master_);
     master_ = -1;
     saveMemory();
-    quit_ = true;
+    schedule_.clear();
+    held_.clear();
+    hangUpAt_.reset();
+    hungUp_ = true;
+    if (!options_.watchStdin || heldSlave_ < 0)
+        quit_ = true;
 }
 
 void Simulator::writeToLine(const std::uint8_t* data, std::size_t n)
@@ -376,7 +391,7 @@ int Simulator::run()
             consider(heldFlushAt_);
         if (hangUpAt_)
             consider(*hangUpAt_);
-        if (!clientPresent_)
+        if (!clientPresent_ && !hungUp_)
             consider(t + kProbeInterval);
 
         fd_set readable;
@@ -389,7 +404,7 @@ int Simulator::run()
         }
         // With no client the master reports a hang-up all the time: probe it
         // instead of waiting on it.
-        if (clientPresent_) {
+        if (clientPresent_ && !hungUp_) {
             FD_SET(master_, &readable);
             maxFd = std::max(maxFd, master_);
         }
@@ -417,6 +432,8 @@ int Simulator::run()
                 break;
             }
         }
+        if (hungUp_)
+            continue;
         if (!clientPresent_) {
             pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 0) >= 0 && (p.revents & POLLHUP) == 0) {
