@@ -84,7 +84,8 @@ void usage()
         "--out writes the memory (raw, or a data file for a .dat name) whenever a client\n"
         "ends. Each fault happens once. Ends on SIGTERM, when stdin closes (unless\n"
         "--no-stdin), or with --once when its first client closes the port. After a\n"
-        "hang-up it keeps its terminal's number taken until SIGTERM or stdin closes.\n",
+        "hang-up it keeps its terminal's number taken until SIGTERM or stdin closes\n"
+        "(with --no-stdin it ends at once).\n",
         stderr);
 }
 
