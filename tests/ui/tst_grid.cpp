@@ -1,3 +1,4 @@
+#include "BlankApp.h"
 #include "ScriptedDialogs.h"
 
 #include "channels/ChannelRecord.h"
@@ -22,6 +23,7 @@ using ostrilo::modMain;
 using ostrilo::MsgButton;
 using ostrilo::MsgIcon;
 using ostrilo::test::ScriptedDialogs;
+using ostrilo::test::StartBlank;
 
 namespace {
 
@@ -62,9 +64,7 @@ class tst_Grid : public QObject {
     void build(char band = '1')
     {
         app = std::make_unique<modMain>();
-        app->image().set(0xD06, static_cast<std::uint8_t>(band));
-        app->ApplyModelCode();
-        app->ResetImageData();
+        StartBlank(*app, static_cast<std::uint8_t>(band));
         dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(window.get());
@@ -238,9 +238,7 @@ private slots:
         QVERIFY(dialogs->messages.isEmpty());
         // Nothing else in the image moved.
         modMain blank;
-        blank.image().set(0xD06, '1');
-        blank.ApplyModelCode();
-        blank.ResetImageData();
+        StartBlank(blank, '1');
         for (int a = 0; a < 4096; ++a)
             if ((a < 0x10 || a > 0x1F) && a != 0xCB0 && a != 0xCC0)
                 QCOMPARE(app->image().at(a), blank.image().at(a));

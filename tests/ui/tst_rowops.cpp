@@ -1,3 +1,4 @@
+#include "BlankApp.h"
 #include "ScriptedDialogs.h"
 
 #include "channels/ChannelRecord.h"
@@ -24,6 +25,7 @@ using ostrilo::MsgButton;
 using ostrilo::MsgIcon;
 using ostrilo::RadioImage;
 using ostrilo::test::ScriptedDialogs;
+using ostrilo::test::StartBlank;
 
 namespace {
 
@@ -53,9 +55,7 @@ class tst_RowOps : public QObject {
     void build(std::initializer_list<int> empty = {})
     {
         app = std::make_unique<modMain>();
-        app->image().set(0xD06, '1');
-        app->ApplyModelCode();
-        app->ResetImageData();
+        StartBlank(*app, '1');
         RadioImage& img = app->image();
         for (int n = 1; n <= 128; ++n) {
             if (std::find(empty.begin(), empty.end(), n) != empty.end())

@@ -1,3 +1,4 @@
+#include "BlankApp.h"
 #include "ScriptedDialogs.h"
 #include "WidgetSteps.h"
 
@@ -21,6 +22,7 @@
 using ostrilo::modMain;
 using ostrilo::VfoFrame;
 using ostrilo::test::ScriptedDialogs;
+using ostrilo::test::StartBlank;
 using ostrilo::test::bytes;
 using ostrilo::test::pick;
 
@@ -39,9 +41,7 @@ class tst_VfoFrame : public QObject {
     {
         tearDown();
         app = std::make_unique<modMain>();
-        app->image().set(0xD06, static_cast<std::uint8_t>(band));
-        app->ApplyModelCode();
-        app->ResetImageData();
+        StartBlank(*app, static_cast<std::uint8_t>(band));
         dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(window.get());
