@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
 #include <QString>
@@ -31,6 +32,27 @@ inline bool isCharacter(const QKeyEvent* e)
     default:
         return !e->text().isEmpty();
     }
+}
+
+// A key typed into a box of capitals that holds at most `length`
+// characters: a lower-case letter goes in as its capital, any other
+// character only when `allowed` takes it. True when the key is used up.
+template <typename Allowed>
+bool filterCapitalsKey(QLineEdit* box, const QKeyEvent* e, int length, Allowed allowed)
+{
+    if (e->key() == Qt::Key_Backspace || !isCharacter(e))
+        return false;
+    if (box->text().size() >= length)
+        return true;
+    const QString text = e->text();
+    if (text.size() != 1)
+        return true;
+    const QChar c = text.at(0);
+    if (c.unicode() >= 'a' && c.unicode() <= 'z') {
+        box->insert(QString(QChar(c.unicode() - 32)));
+        return true;
+    }
+    return !allowed(c);
 }
 
 // A focus change that is really a window change (a message box, a popup)

@@ -257,19 +257,10 @@ bool frmMrEdit::filterFrequencyKey(QKeyEvent* event)
 
 bool frmMrEdit::filterNameKey(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Backspace || !isCharacter(event))
-        return false;
-    if (TxtChName->text().size() >= kNameLength || txtRxFreq->text().isEmpty())
+    // An empty channel takes no name.
+    if (txtRxFreq->text().isEmpty() && event->key() != Qt::Key_Backspace && isCharacter(event))
         return true;
-    const QString text = event->text();
-    if (text.size() != 1)
-        return true;
-    const QChar c = text.at(0);
-    if (c.unicode() >= 'a' && c.unicode() <= 'z') {
-        TxtChName->insert(QString(QChar(c.unicode() - 32)));
-        return true;
-    }
-    return !isNameCharacter(c);
+    return filterCapitalsKey(TxtChName, event, kNameLength, isNameCharacter);
 }
 
 void frmMrEdit::LeaveRx()

@@ -290,19 +290,7 @@ bool frmOptFeatures::eventFilter(QObject* watched, QEvent* event)
 
 bool frmOptFeatures::filterMessageKey(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Backspace || !isCharacter(event))
-        return false;
-    if (txtPoweronmsg->text().size() >= kMessageLength)
-        return true;
-    const QString text = event->text();
-    if (text.size() != 1)
-        return true;
-    const QChar c = text.at(0);
-    if (c.unicode() >= 'a' && c.unicode() <= 'z') {
-        txtPoweronmsg->insert(QString(QChar(c.unicode() - 32)));
-        return true;
-    }
-    return !isMessageCharacter(c);
+    return filterCapitalsKey(txtPoweronmsg, event, kMessageLength, isMessageCharacter);
 }
 
 bool frmOptFeatures::filterPinKey(QKeyEvent* event)
