@@ -1,10 +1,23 @@
 #include "platform/UserDialogs.h"
 
+#include "ui/frmReport.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace ostrilo {
+
+QString Report::text() const
+{
+    QStringList out{summary};
+    for (const ReportSection& section : sections) {
+        out << QString() << section.heading;
+        for (const QString& line : section.lines)
+            out << QStringLiteral("  ") + line;
+    }
+    return out.join(QLatin1Char('\n'));
+}
 
 void UserDialogs::warn(QWidget* parent, const QString& text)
 {
@@ -85,6 +98,12 @@ QString QtUserDialogs::saveFile(QWidget* parent, const FileDialogRequest& reques
         options |= QFileDialog::DontConfirmOverwrite;
     return QFileDialog::getSaveFileName(parent, request.caption, request.initialName, request.filter, nullptr,
                                         options);
+}
+
+void QtUserDialogs::report(QWidget* parent, const Report& report)
+{
+    frmReport window(report, parent);
+    window.exec();
 }
 
 } // namespace ostrilo

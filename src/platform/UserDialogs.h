@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,6 +23,22 @@ struct Message {
     QString detail; // optional extra text (the operating system's reason)
 };
 
+// A result too long for a message box: a summary first, then the details
+// grouped under headings. Shown in a scrollable window with a Copy button.
+struct ReportSection {
+    QString heading;
+    QStringList lines;
+};
+
+struct Report {
+    QString caption = kAppTitle;
+    QString summary;
+    QList<ReportSection> sections;
+
+    // The whole report as plain text, as Copy puts it on the clipboard.
+    QString text() const;
+};
+
 struct FileDialogRequest {
     QString caption;
     QString filter = QStringLiteral("KVD Data Files (*.dat)");
@@ -40,6 +57,8 @@ public:
     // Empty when cancelled. The path is used exactly as chosen: no extension is added.
     virtual QString openFile(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual QString saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    // Modal; returns when the user closes it.
+    virtual void report(QWidget* parent, const Report& report) = 0;
 
     // "Frequency is out of range." and the like: exclamation, OK, the application's title.
     void warn(QWidget* parent, const QString& text);
@@ -51,6 +70,7 @@ public:
     MsgButton message(QWidget* parent, const Message& message) override;
     QString openFile(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
+    void report(QWidget* parent, const Report& report) override;
 };
 
 } // namespace ostrilo

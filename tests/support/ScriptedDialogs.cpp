@@ -22,6 +22,11 @@ QString ScriptedDialogs::saveFile(QWidget*, const FileDialogRequest& request)
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
+void ScriptedDialogs::report(QWidget*, const Report& report)
+{
+    reports.append(report);
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList list;

@@ -28,10 +28,12 @@ public:
 
     QList<Message> messages;
     QList<FileAsk> fileAsks;
+    QList<Report> reports;
 
     MsgButton message(QWidget* parent, const Message& message) override;
     QString openFile(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
+    void report(QWidget* parent, const Report& report) override;
 
     QStringList texts() const;
     const Message& last() const { return messages.last(); }
@@ -39,6 +41,7 @@ public:
     {
         messages.clear();
         fileAsks.clear();
+        reports.clear();
     }
 };
 

@@ -26,6 +26,7 @@ public:
     ostrilo::MsgButton message(QWidget*, const ostrilo::Message& m) override { return m.defaultButton; }
     QString openFile(QWidget*, const ostrilo::FileDialogRequest&) override { return path; }
     QString saveFile(QWidget*, const ostrilo::FileDialogRequest&) override { return path; }
+    void report(QWidget*, const ostrilo::Report&) override {}
 };
 
 double median(std::vector<double> values)
