@@ -3,6 +3,8 @@
 
 #include "image/ModelCode.h"
 
+#include "Unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,10 +12,6 @@
 #include <random>
 #include <set>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -218,13 +216,7 @@ TEST(DataFile, DamagedFilesAreIncorrectFileType)
 
 class DataFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("ostrilo-datafile-") + info->name() + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = testing::MakeTestFolder("ostrilo-datafile-"); }
     void TearDown() override
     {
         std::error_code ignored;
@@ -309,12 +301,14 @@ TEST_F(DataFileOnDisk, ReadOnlyFolderKeepsTheOldFile)
 #ifdef _WIN32
     GTEST_SKIP() << "folder permissions work differently on Windows";
 #else
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    if (!testing::UnprivilegedUser())
+        GTEST_SKIP() << "no unprivileged user to run as";
     const fs::path path = dir_ / "radio.dat";
     Spill(path, ByteBuffer{1, 2, 3});
+    ASSERT_TRUE(testing::GiveToUnprivilegedUser(dir_));
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(WriteDataFile(Utf8(path), BlankVhfImage()), std::make_error_code(std::errc::permission_denied).message());
+    EXPECT_EQ(testing::RunUnprivileged([&] { return WriteDataFile(Utf8(path), BlankVhfImage()); }),
+              std::make_error_code(std::errc::permission_denied).message());
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(Slurp(path), (ByteBuffer{1, 2, 3}));
     EXPECT_EQ(Entries(), std::set<std::string>{"radio.dat"});
