@@ -26,6 +26,9 @@ std::error_code Error(DWORD error)
     switch (error) {
     case ERROR_ACCESS_DENIED:
         return std::make_error_code(std::errc::permission_denied);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return std::make_error_code(std::errc::no_such_file_or_directory);
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
         return std::make_error_code(std::errc::file_exists);

@@ -10,6 +10,8 @@
 #include "image/ToneTable.h"
 #include "settings/OptionBlock.h"
 
+#include "Unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,13 +62,7 @@ struct CliRun {
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("ostrilo-cli-") + info->name() + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = testing::MakeTestFolder("ostrilo-cli-"); }
     void TearDown() override
     {
         std::error_code ignored;
@@ -145,6 +141,28 @@ TEST_F(Cli, InvalidInputWritesNothing)
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.bin"));
 }
+
+#ifndef _WIN32
+// Another user's read-only file in the user's own folder: the folder would
+// allow replacing it, the file says no.
+TEST_F(Cli, EncodeRefusesAFileTheUserMayNotWrite)
+{
+    if (!testing::UnprivilegedUser())
+        GTEST_SKIP() << "no unprivileged user to run as";
+    fs::copy_file(TestData("blank-vhf.bin"), dir_ / "image.bin");
+    Spill(dir_ / "theirs.dat", ByteBuffer{'o', 'l', 'd'});
+    fs::permissions(dir_ / "theirs.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(testing::GiveToUnprivilegedUser(dir_));
+
+    const std::string result = testing::RunUnprivileged([&] {
+        const CliRun run = Run({"encode", In("image.bin"), In("theirs.dat")});
+        return std::to_string(run.exitCode) + " " + run.err;
+    });
+    EXPECT_EQ(result, "1 ostrilo-cli: cannot write " + In("theirs.dat") + ": " +
+                          std::make_error_code(std::errc::permission_denied).message() + "\n");
+    EXPECT_EQ(Slurp(dir_ / "theirs.dat"), (ByteBuffer{'o', 'l', 'd'}));
+}
+#endif
 
 TEST_F(Cli, InfoListsBandAndChannelsInUse)
 {
