@@ -15,6 +15,11 @@
 #ifdef __APPLE__
 #include <copyfile.h>
 #endif
+#ifdef __linux__
+#include <cstring>
+#include <sys/xattr.h>
+#include <vector>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -50,6 +55,7 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // Where the bytes go, and what the file there was before.
 struct Site {
     int folder = -1;
+    std::string path; // the final target
     std::string name;
     std::uint32_t key = 0;
     ExistingFile existing = ExistingFile::Replace;
@@ -143,8 +149,34 @@ std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes)
     return {};
 }
 
+#ifdef __linux__
+// Access lists and the other extended attributes go with the file; one the
+// user may not set (a security label, say) stays behind.
+void CopyExtendedAttributes(const std::string& from, int to)
+{
+    ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = ::llistxattr(from.c_str(), names.data(), names.size());
+    std::vector<char> value;
+    for (const char* name = names.data(); size > 0 && name < names.data() + size; name += std::strlen(name) + 1) {
+        const ssize_t length = ::lgetxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(length));
+        const ssize_t got = ::lgetxattr(from.c_str(), name, value.data(), value.size());
+        if (got >= 0 && ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0) {
+        }
+    }
+}
+#endif
+
 void KeepAttributes(int fd, const Site& site)
 {
+#ifdef __linux__
+    CopyExtendedAttributes(site.path, fd);
+#endif
     // Only root may give a file away; the group is kept where the user
     // belongs to it. Neither refusal is worth failing the save for, and a
     // file system without modes (a FAT stick) refuses the chmod.
@@ -298,6 +330,7 @@ std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::
 
     Site site;
     site.folder = folderFd.get();
+    site.path = target.native();
     site.name = target.filename().native();
     site.key = replace::NameKey(target);
     site.existing = options.existing;

@@ -21,6 +21,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #endif
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -203,6 +206,21 @@ TEST_P(FileReplace, TheFileKeepsItsMode)
     ASSERT_EQ(Write(dir_ / "fresh.dat"), "");
     EXPECT_EQ(ModeOf(dir_ / "fresh.dat"), 0666 & ~mask);
 }
+
+#ifdef __linux__
+TEST_P(FileReplace, ExtendedAttributesStayWithTheFile)
+{
+    const fs::path path = dir_ / "tagged.dat";
+    Spill(path, kOld);
+    const char note[] = "club repeaters";
+    if (::setxattr(path.c_str(), "user.ostrilo.note", note, sizeof note, 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    ASSERT_EQ(Write(path), "");
+    char got[64] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.ostrilo.note", got, sizeof got), static_cast<ssize_t>(sizeof note));
+    EXPECT_STREQ(got, note);
+}
+#endif
 
 TEST_P(FileReplace, AnotherUsersFileKeepsItsOwnerAndGroup)
 {
