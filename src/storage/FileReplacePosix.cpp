@@ -318,11 +318,9 @@ std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::
                                 const FileWriteOptions& options)
 {
     std::error_code ec;
-    const fs::path target = replace::FinalTarget(PathFromUtf8(utf8Path), ec);
+    const fs::path target = replace::FinalTarget(utf8Path, ec);
     if (ec)
         return ec;
-    if (target.filename().empty())
-        return Errno(EINVAL);
     const fs::path folder = target.parent_path();
     const Fd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd)

@@ -178,11 +178,9 @@ std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::
                                 const FileWriteOptions& options)
 {
     std::error_code ec;
-    const fs::path target = replace::FinalTarget(PathFromUtf8(utf8Path), ec);
+    const fs::path target = replace::FinalTarget(utf8Path, ec);
     if (ec)
         return ec;
-    if (target.filename().empty())
-        return std::make_error_code(std::errc::invalid_argument);
     bool exists = false;
     if ((ec = Inspect(target, options, exists)))
         return ec;

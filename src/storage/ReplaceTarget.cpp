@@ -1,5 +1,7 @@
 #include "storage/ReplaceTarget.h"
 
+#include "storage/FileAccess.h"
+
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -55,12 +57,17 @@ std::error_code NotARegularFile()
     return {1, category};
 }
 
-fs::path FinalTarget(fs::path path, std::error_code& ec)
+fs::path FinalTarget(std::string_view utf8Path, std::error_code& ec)
 {
+    fs::path path = PathFromUtf8(utf8Path);
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         if (fs::symlink_status(path, ec).type() != fs::file_type::symlink) {
             // Whatever else is wrong with the path shows when it is opened.
             ec.clear();
+            if (path.filename().empty()) {
+                ec = std::make_error_code(std::errc::invalid_argument);
+                return {};
+            }
             return path;
         }
         const fs::path next = fs::read_symlink(path, ec);

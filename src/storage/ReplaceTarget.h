@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace ostrilo::replace {
 
-// Follows symbolic links to the file they finally name, as an editor does;
-// relative links count from the link's own folder. A missing final target is
-// fine (it is about to be created); a loop is an error.
-std::filesystem::path FinalTarget(std::filesystem::path path, std::error_code& ec);
+// The file a write of utf8Path goes to: symbolic links are followed to the
+// file they finally name, as an editor does, relative links counting from
+// the link's own folder. A missing final target is fine (it is about to be
+// created); a loop, or a path that names no file, is an error.
+std::filesystem::path FinalTarget(std::string_view utf8Path, std::error_code& ec);
 
 // Temporary names are ".ostrilo-KKKKKKKK-RRRRRRRR.tmp": a key of the target's
 // file name, so that a save only ever tidies up after saves of its own file,

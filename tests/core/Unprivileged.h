@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 // What an ordinary user may not do cannot be seen as root, who may write
 // anything; a test run as root (as CI runs) does those steps in a child
 // process that has become `nobody`.
@@ -9,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 
 #ifndef _WIN32
@@ -27,24 +24,6 @@ inline bool RunningAsRoot() { return ::geteuid() == 0; }
 #else
 inline bool RunningAsRoot() { return false; }
 #endif
-
-// A fresh folder for one test that the unprivileged user can reach: as root
-// under /tmp itself, since a private TMPDIR would keep nobody out.
-inline std::filesystem::path MakeTestFolder(const std::string& prefix)
-{
-    namespace fs = std::filesystem;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = prefix + info->name() + "-" + std::to_string(std::random_device{}());
-    for (char& c : name)
-        if (c == '/')
-            c = '-';
-    const fs::path base = RunningAsRoot() ? fs::path("/tmp") : fs::temp_directory_path();
-    const fs::path folder = base / name;
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-    return folder;
-}
 
 #ifndef _WIN32
 

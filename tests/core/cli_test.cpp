@@ -10,6 +10,7 @@
 #include "image/ToneTable.h"
 #include "settings/OptionBlock.h"
 
+#include "TestFiles.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,8 @@ namespace {
 
 #ifdef OSTRILO_CLI_PATH
 
-ByteBuffer Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::Slurp;
+using testing::Spill;
 
 std::string SlurpText(const fs::path& path)
 {
@@ -44,12 +42,6 @@ std::string SlurpText(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-void Spill(const fs::path& path, const ByteBuffer& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 fs::path TestData(const char* name) { return fs::path(OSTRILO_TESTDATA_DIR) / name; }
@@ -63,11 +55,7 @@ struct CliRun {
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = testing::MakeTestFolder("ostrilo-cli-"); }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { testing::RemoveTestFolder(dir_); }
 
     CliRun Run(const std::vector<std::string>& args)
     {

@@ -3,6 +3,7 @@
 
 #include "image/ModelCode.h"
 
+#include "TestFiles.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +13,14 @@
 #include <random>
 #include <set>
 
-
 namespace fs = std::filesystem;
 
 namespace ostrilo {
 namespace {
 
-ByteBuffer Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Spill(const fs::path& path, const ByteBuffer& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+using testing::Slurp;
+using testing::Spill;
+using testing::Utf8;
 
 fs::path TestData(const char* name) { return fs::path(OSTRILO_TESTDATA_DIR) / name; }
 
@@ -217,20 +203,9 @@ TEST(DataFile, DamagedFilesAreIncorrectFileType)
 class DataFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = testing::MakeTestFolder("ostrilo-datafile-"); }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { testing::RemoveTestFolder(dir_); }
 
-    std::set<std::string> Entries() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.insert(Utf8(entry.path().filename()));
-        return names;
-    }
+    std::set<std::string> Entries() const { return testing::Entries(dir_); }
 
     fs::path dir_;
 };

@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+#include "Unprivileged.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 #include <thread>
-
-#include "Unprivileged.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -31,32 +30,10 @@ namespace ostrilo {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Spill(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-std::set<std::string> Entries(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(Utf8(entry.path().filename()));
-    return names;
-}
+using testing::Slurp;
+using testing::Spill;
+using testing::Utf8;
+using testing::Entries;
 
 std::string Text(std::errc error) { return std::make_error_code(error).message(); }
 
@@ -68,12 +45,7 @@ const Bytes kNew{'n', 'e', 'w', ' ', 'd', 'a', 't', 'a'};
 class FileReplace : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override { dir_ = testing::MakeTestFolder("ostrilo-replace-"); }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { testing::RemoveTestFolder(dir_); }
 
     FileWriteOptions Options(ExistingFile existing = ExistingFile::Replace) const
     {
