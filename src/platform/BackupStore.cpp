@@ -1,13 +1,13 @@
 #include "platform/BackupStore.h"
 
 #include "storage/DataFile.h"
+#include "storage/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <utility>
@@ -106,36 +106,21 @@ std::optional<QString> BackupStore::save(const RadioImage& image, QString* error
                           .arg(QString::fromStdString(std::string(CodecStatusText(encoded.status)))));
 
     const QString where = QDir::toNativeSeparators(folder_);
-    // Written whole under a name no backup has, then renamed: a backup is
-    // either complete or not there, and an existing backup is never replaced.
-    QTemporaryFile temp(folder_ + QStringLiteral("/.read-XXXXXX.tmp"));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-        return failed(QStringLiteral("Cannot save a backup in %1: %2.").arg(where, temp.errorString()));
-    const QString tempPath = temp.fileName();
-    const auto size = static_cast<qint64>(encoded.bytes.size());
-    const bool written = temp.write(reinterpret_cast<const char*>(encoded.bytes.data()), size) == size && temp.flush();
-    const QString writeError = temp.errorString();
-    temp.close();
-    if (!written) {
-        QFile::remove(tempPath);
-        return failed(QStringLiteral("Cannot save a backup in %1: %2.").arg(where, writeError));
-    }
-
+    // Each backup is complete or not there, and an existing one is never
+    // replaced: a taken name moves on to the next sequence number.
+    FileWriteOptions options;
+    options.existing = ExistingFile::Keep;
     const QDateTime moment = clock_ ? clock_() : QDateTime::currentDateTime();
     for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
         const QString target = folder_ + QLatin1Char('/') + FileNameFor(moment, sequence);
-        // QFile::rename never replaces an existing file.
-        if (QFile::rename(tempPath, target)) {
+        const std::error_code ec = WriteFileSafely(target.toStdString(), encoded.bytes, options);
+        if (!ec) {
             prune(kKeep);
             return target;
         }
-        if (!QFileInfo::exists(target)) {
-            QFile::remove(tempPath);
-            return failed(QStringLiteral("Cannot save a backup in %1.").arg(where));
-        }
+        if (ec != std::errc::file_exists)
+            return failed(QStringLiteral("Cannot save a backup in %1: %2.").arg(where, QString::fromStdString(ec.message())));
     }
-    QFile::remove(tempPath);
     return failed(QStringLiteral("Cannot save a backup in %1: too many backups in one second.").arg(where));
 }
 

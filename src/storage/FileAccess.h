@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace ostrilo {
@@ -28,11 +30,31 @@ struct FileReadResult {
 // Reads a whole regular file of at most maxLength bytes.
 FileReadResult ReadWholeFile(std::string_view utf8Path, std::size_t maxLength);
 
-// Replaces the file at utf8Path by bytes, atomically: the data goes into a
-// temporary file beside the target, is flushed to disk and then renamed over
-// the target. Any failure leaves an existing target whole and removes the
-// temporary file. Returns an empty string on success, otherwise the system's
-// description of the error.
+enum class ExistingFile {
+    Replace,  // the new bytes take the place of the old
+    Keep,     // a taken name fails with std::errc::file_exists
+};
+
+struct FileWriteOptions {
+    ExistingFile existing = ExistingFile::Replace;
+    // Off only to exercise the named temporary file where the system would
+    // offer an unnamed one.
+    bool unnamedTemporary = true;
+};
+
+// Writes a user's file so that it holds bytes and is otherwise what it was.
+// A symbolic link is followed to its final target, which is replaced while
+// the link stays a link. The target keeps its permission bits and group (and
+// owner where allowed). A target the user may not write is refused before
+// anything is written. The old file stays whole until the new bytes are
+// complete and flushed, and a crash at any moment leaves no more than a
+// short hidden temporary file, which the next completed write of the same
+// target removes.
+std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::uint8_t> bytes,
+                                const FileWriteOptions& options = {});
+
+// WriteFileSafely replacing an existing file: an empty string on success,
+// otherwise the system's description of the error.
 std::string WriteFileAtomically(std::string_view utf8Path, const std::vector<std::uint8_t>& bytes);
 
 } // namespace ostrilo

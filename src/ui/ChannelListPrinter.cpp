@@ -3,7 +3,9 @@
 #include "channels/ChannelRecord.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
+#include "storage/FileAccess.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDate>
 #include <QDir>
@@ -251,21 +253,32 @@ bool printChannelList(QPagedPaintDevice& device, const modMain& app, const QStri
 bool exportChannelListPdf(const QString& path, const modMain& app, QString* error)
 {
     const QString title = channelListFileTitle(app);
+    // Rendered in memory, then written like every other file the user keeps.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     bool painted = false;
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&pdf);
         writer.setCreator(QStringLiteral("Ostrilo"));
         writer.setTitle(QStringLiteral("Channels of %1").arg(title));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                                          QPageLayout::Millimeter));
         painted = printChannelList(writer, app, title);
-    } // the writer closes the file here
-    if (!painted || QFileInfo(path).size() == 0) {
-        if (error)
-            *error = QStringLiteral("The PDF file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path));
-        return false;
     }
-    return true;
+    std::string reason;
+    if (painted && !pdf.data().isEmpty()) {
+        const QByteArray& bytes = pdf.data();
+        reason = WriteFileAtomically(path.toStdString(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        if (reason.empty())
+            return true;
+    }
+    if (error) {
+        const QString where = QDir::toNativeSeparators(path);
+        *error = reason.empty() ? QStringLiteral("The PDF file \"%1\" could not be written.").arg(where)
+                                : QStringLiteral("The PDF file \"%1\" could not be written: %2.")
+                                      .arg(where, QString::fromStdString(reason));
+    }
+    return false;
 }
 
 } // namespace ostrilo

@@ -10,6 +10,9 @@
 #include "image/ToneTable.h"
 #include "settings/OptionBlock.h"
 
+#include "TestFiles.h"
+#include "Unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,11 +33,8 @@ namespace {
 
 #ifdef OSTRILO_CLI_PATH
 
-ByteBuffer Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::Slurp;
+using testing::Spill;
 
 std::string SlurpText(const fs::path& path)
 {
@@ -42,12 +42,6 @@ std::string SlurpText(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-void Spill(const fs::path& path, const ByteBuffer& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 fs::path TestData(const char* name) { return fs::path(OSTRILO_TESTDATA_DIR) / name; }
@@ -60,18 +54,8 @@ struct CliRun {
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("ostrilo-cli-") + info->name() + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { dir_ = testing::MakeTestFolder("ostrilo-cli-"); }
+    void TearDown() override { testing::RemoveTestFolder(dir_); }
 
     CliRun Run(const std::vector<std::string>& args)
     {
@@ -145,6 +129,28 @@ TEST_F(Cli, InvalidInputWritesNothing)
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.bin"));
 }
+
+#ifndef _WIN32
+// Another user's read-only file in the user's own folder: the folder would
+// allow replacing it, the file says no.
+TEST_F(Cli, EncodeRefusesAFileTheUserMayNotWrite)
+{
+    if (!testing::UnprivilegedUser())
+        GTEST_SKIP() << "no unprivileged user to run as";
+    fs::copy_file(TestData("blank-vhf.bin"), dir_ / "image.bin");
+    Spill(dir_ / "theirs.dat", ByteBuffer{'o', 'l', 'd'});
+    fs::permissions(dir_ / "theirs.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(testing::GiveToUnprivilegedUser(dir_));
+
+    const std::string result = testing::RunUnprivileged([&] {
+        const CliRun run = Run({"encode", In("image.bin"), In("theirs.dat")});
+        return std::to_string(run.exitCode) + " " + run.err;
+    });
+    EXPECT_EQ(result, "1 ostrilo-cli: cannot write " + In("theirs.dat") + ": " +
+                          std::make_error_code(std::errc::permission_denied).message() + "\n");
+    EXPECT_EQ(Slurp(dir_ / "theirs.dat"), (ByteBuffer{'o', 'l', 'd'}));
+}
+#endif
 
 TEST_F(Cli, InfoListsBandAndChannelsInUse)
 {

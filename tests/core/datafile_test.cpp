@@ -3,6 +3,9 @@
 
 #include "image/ModelCode.h"
 
+#include "TestFiles.h"
+#include "Unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,33 +13,14 @@
 #include <random>
 #include <set>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace fs = std::filesystem;
 
 namespace ostrilo {
 namespace {
 
-ByteBuffer Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Spill(const fs::path& path, const ByteBuffer& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+using testing::Slurp;
+using testing::Spill;
+using testing::Utf8;
 
 fs::path TestData(const char* name) { return fs::path(OSTRILO_TESTDATA_DIR) / name; }
 
@@ -218,27 +202,10 @@ TEST(DataFile, DamagedFilesAreIncorrectFileType)
 
 class DataFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("ostrilo-datafile-") + info->name() + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { dir_ = testing::MakeTestFolder("ostrilo-datafile-"); }
+    void TearDown() override { testing::RemoveTestFolder(dir_); }
 
-    std::set<std::string> Entries() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.insert(Utf8(entry.path().filename()));
-        return names;
-    }
+    std::set<std::string> Entries() const { return testing::Entries(dir_); }
 
     fs::path dir_;
 };
@@ -309,12 +276,14 @@ TEST_F(DataFileOnDisk, ReadOnlyFolderKeepsTheOldFile)
 #ifdef _WIN32
     GTEST_SKIP() << "folder permissions work differently on Windows";
 #else
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    if (!testing::UnprivilegedUser())
+        GTEST_SKIP() << "no unprivileged user to run as";
     const fs::path path = dir_ / "radio.dat";
     Spill(path, ByteBuffer{1, 2, 3});
+    ASSERT_TRUE(testing::GiveToUnprivilegedUser(dir_));
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(WriteDataFile(Utf8(path), BlankVhfImage()), std::make_error_code(std::errc::permission_denied).message());
+    EXPECT_EQ(testing::RunUnprivileged([&] { return WriteDataFile(Utf8(path), BlankVhfImage()); }),
+              std::make_error_code(std::errc::permission_denied).message());
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(Slurp(path), (ByteBuffer{1, 2, 3}));
     EXPECT_EQ(Entries(), std::set<std::string>{"radio.dat"});

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <filesystem>
+
 using namespace ostrilo;
 using ostrilo::test::MainWindowFixture;
 
@@ -106,6 +108,7 @@ private slots:
     void saveTitledWritesWithoutAsking();
     void saveAsOffersTheCurrentName();
     void saveOverLongerFileLeavesNoTail();
+    void saveThroughALinkWritesTheLinkedFile();
     void failedWriteKeepsImageModified();
     void failedWriteLeavesOldFileWhole();
 
@@ -225,6 +228,32 @@ void tst_FileCommands::saveOverLongerFileLeavesNoTail()
     // No work file is left behind beside it.
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".dat")),
              QStringList{QStringLiteral("old.dat")});
+}
+
+void tst_FileCommands::saveThroughALinkWritesTheLinkedFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links need extra rights on Windows");
+#else
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = f.path(QStringLiteral("real/target.dat"));
+    const QString link = f.path(QStringLiteral("link.dat"));
+    writeFile(target, "old");
+    std::filesystem::create_symlink("real/target.dat", link.toStdString());
+
+    f.dialogs.files.enqueue(link);
+    QVERIFY(w.FileSaveAs());
+    QCOMPARE(readFile(target), encode(plainBlock(f.app().image())));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(target).absoluteFilePath());
+    // The user named the link, and the title keeps that name.
+    QCOMPARE(QString::fromStdString(f.app().FileName), link);
+    QVERIFY(w.windowTitle().endsWith(QStringLiteral("[File Name: link.dat]")));
+    QCOMPARE(QDir(f.path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("target.dat")});
+#endif
 }
 
 void tst_FileCommands::failedWriteKeepsImageModified()

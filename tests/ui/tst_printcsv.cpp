@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <system_error>
+
 using ostrilo::frmPortDevices;
 using ostrilo::modMain;
 using ostrilo::SettingsStore;
@@ -232,7 +234,8 @@ void tst_PrintCsv::unwritablePdfIsReported()
     const QString path = dir.filePath(QStringLiteral("no/such/folder/list.pdf"));
     QString error;
     QVERIFY(!ostrilo::exportChannelListPdf(path, app, &error));
-    QCOMPARE(error, QStringLiteral("The PDF file \"%1\" could not be written.").arg(path));
+    QCOMPARE(error, QStringLiteral("The PDF file \"%1\" could not be written: %2.")
+                        .arg(path, QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message())));
     QVERIFY(!QFile::exists(path));
 }
 
