@@ -443,7 +443,7 @@ TEST_F(Cli, CsvExportAndImportShareTheChannelListRules)
     RadioImage expected = blank;
     const std::string knownText = SlurpText(known);
     const CsvImportResult result = ImportChannelsCsv(expected, knownText, BandLimitsFor(kBandVhf));
-    EXPECT_EQ(import.out, CsvImportReportText(result) + "\nSaved " + In("imported.dat") + "\n");
+    EXPECT_EQ(import.out, result.summary + "\nSaved " + In("imported.dat") + "\n");
     EXPECT_TRUE(imported.image == expected);
 
     const CliRun exported = Run({"export-csv", In("imported.dat"), In("out.csv")});
