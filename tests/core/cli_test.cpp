@@ -469,6 +469,33 @@ TEST_F(Cli, CsvExportAndImportShareTheChannelListRules)
     EXPECT_FALSE(fs::exists(dir_ / "x.dat"));
 }
 
+TEST_F(Cli, CsvImportInListOrderWithDetails)
+{
+    RadioImage blank;
+    blank.set(Addr::BandCharacter, kBandVhf);
+    ResetImageData(blank);
+    ASSERT_EQ(WriteDataFile(In("blank.dat"), blank), "");
+    const fs::path list = TestData("csv/zero-based.csv");
+
+    const CliRun run = Run({"import-csv", In("blank.dat"), list.string(), "--start", "1", "-v", "-o", In("out.dat")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    RadioImage expected = blank;
+    const CsvImportResult result = ImportChannelsCsv(expected, SlurpText(list), BandLimitsFor(kBandVhf), {true, 1});
+    EXPECT_EQ(result.imported, 4);
+    EXPECT_EQ(run.out, CsvImportReportText(result, true) + "\nSaved " + In("out.dat") + "\n");
+    EXPECT_NE(run.out.find("\n\nSkipped, outside 136-174 MHz:\n  line 5\n"), std::string::npos) << run.out;
+    const DataFileResult written = ReadDataFile(In("out.dat"));
+    ASSERT_TRUE(written.ok());
+    EXPECT_TRUE(written.image == expected);
+
+    for (const char* bad : {"0", "129", "x", "", "1.5"}) {
+        SCOPED_TRACE(bad);
+        const CliRun refused = Run({"import-csv", In("blank.dat"), list.string(), "--start", bad, "-o", In("no.dat")});
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_FALSE(fs::exists(dir_ / "no.dat"));
+    }
+}
+
 #else
 TEST(Cli, NeedsTheBinaryPath) { GTEST_SKIP() << "OSTRILO_CLI_PATH not defined"; }
 #endif
