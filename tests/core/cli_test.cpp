@@ -471,15 +471,14 @@ TEST_F(Cli, CsvExportAndImportShareTheChannelListRules)
 
 TEST_F(Cli, CsvImportInListOrderWithDetails)
 {
-    RadioImage blank;
-    blank.set(Addr::BandCharacter, kBandVhf);
-    ResetImageData(blank);
-    ASSERT_EQ(WriteDataFile(In("blank.dat"), blank), "");
+    const std::string blank = TestData("blank-vhf.dat").string();
     const fs::path list = TestData("csv/zero-based.csv");
 
-    const CliRun run = Run({"import-csv", In("blank.dat"), list.string(), "--start", "1", "-v", "-o", In("out.dat")});
+    const CliRun run = Run({"import-csv", blank, list.string(), "--start", "1", "-v", "-o", In("out.dat")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    RadioImage expected = blank;
+    const DataFileResult original = ReadDataFile(blank);
+    ASSERT_TRUE(original.ok());
+    RadioImage expected = original.image;
     const CsvImportResult result = ImportChannelsCsv(expected, SlurpText(list), BandLimitsFor(kBandVhf), {true, 1});
     EXPECT_EQ(result.imported, 4);
     EXPECT_EQ(run.out, CsvImportReportText(result, true) + "\nSaved " + In("out.dat") + "\n");
@@ -490,7 +489,7 @@ TEST_F(Cli, CsvImportInListOrderWithDetails)
 
     for (const char* bad : {"0", "129", "x", "", "1.5"}) {
         SCOPED_TRACE(bad);
-        const CliRun refused = Run({"import-csv", In("blank.dat"), list.string(), "--start", bad, "-o", In("no.dat")});
+        const CliRun refused = Run({"import-csv", blank, list.string(), "--start", bad, "-o", In("no.dat")});
         EXPECT_EQ(refused.exitCode, 2);
         EXPECT_FALSE(fs::exists(dir_ / "no.dat"));
     }

@@ -7,51 +7,18 @@
 #include "image/ChannelMaps.h"
 #include "image/ModelCode.h"
 
+#include "CsvFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace ostrilo {
 namespace {
 
-std::string readData(const std::string& name)
-{
-    std::ifstream in(std::string(OSTRILO_TESTDATA_DIR) + "/csv/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::uint8_t> fromHex(std::string_view hex)
-{
-    std::vector<std::uint8_t> bytes;
-    std::istringstream in{std::string(hex)};
-    std::string pair;
-    while (in >> pair)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(pair, nullptr, 16)));
-    return bytes;
-}
-
-std::vector<std::uint8_t> record(const RadioImage& image, int channel)
-{
-    const auto row = image.row(channel);
-    return {row.begin(), row.end()};
-}
-
-RadioImage blankVhf()
-{
-    RadioImage image;
-    image.set(Addr::BandCharacter, kBandVhf);
-    ResetImageData(image);
-    return image;
-}
-
-const BandLimits kVhf = BandLimitsFor(kBandVhf);
+using namespace csvtest;
 
 // The line of channel `ch` in an export, without its line end.
 std::string exportLine(const RadioImage& image, int ch)

@@ -4,6 +4,8 @@
 #include "image/ChannelMaps.h"
 #include "image/ModelCode.h"
 
+#include "CsvFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,42 +18,7 @@
 namespace ostrilo {
 namespace {
 
-std::string readData(const std::string& name)
-{
-    std::ifstream in(std::string(OSTRILO_TESTDATA_DIR) + "/csv/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::uint8_t> fromHex(std::string_view hex)
-{
-    std::vector<std::uint8_t> bytes;
-    int high = -1;
-    for (char c : hex) {
-        int v = -1;
-        if (c >= '0' && c <= '9')
-            v = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            v = c - 'A' + 10;
-        if (v < 0)
-            continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high * 16 + v));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> record(const RadioImage& image, int channel)
-{
-    const auto row = image.row(channel);
-    return {row.begin(), row.end()};
-}
+using namespace csvtest;
 
 // The bytes a channel owns outside its record: name and the two map bits.
 struct ChannelExtras {
@@ -91,16 +58,6 @@ constexpr KnownChannel kKnown[] = {
     {32, "00 00 56 14  00 00 00 00  FF FF FF FF  80 01 FF FF", "ZERO-", true}, // - with offset 0, Low
     {128, "00 00 40 17  00 00 00 00  FF FF FF FF  02 01 FF FF", "ZZZZZ", false},
 };
-
-RadioImage blankVhf()
-{
-    RadioImage image;
-    image.set(Addr::BandCharacter, kBandVhf);
-    ResetImageData(image);
-    return image;
-}
-
-const BandLimits kVhf = BandLimitsFor(kBandVhf);
 
 RadioImage knownImage()
 {
