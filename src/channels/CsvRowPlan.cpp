@@ -3,6 +3,7 @@
 #include "channels/CsvPower.h"
 #include "channels/CsvReader.h"
 #include "image/FrequencyRules.h"
+#include "image/RadioImage.h"
 #include "image/ToneTable.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ constexpr std::array<std::string_view, ColumnCount> kColumnNames{
     "location", "name",   "frequency",  "duplex",    "offset", "tone", "rtonefreq", "ctonefreq",
     "dtcscode", "dtcspolarity", "rxdtcscode", "crossmode", "mode", "skip", "power"};
 
-constexpr std::size_t kNameLength = 5;
+constexpr auto kNameLength = static_cast<std::size_t>(Addr::ChannelNameLength);
 
 // The table text of a CTCSS tone written as a number ("88.5", "100", "67.00"), or "".
 std::string ctcssText(std::string_view text)

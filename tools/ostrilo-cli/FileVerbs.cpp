@@ -37,7 +37,8 @@ bool LoadRawImage(const std::string& path, RadioImage& image, int& exitCode)
 // "1" to "128", nothing else.
 std::optional<int> ParseChannelNumber(const std::string& text)
 {
-    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), isDigit))
         return std::nullopt;
     const int n = std::stoi(text);
     return n >= 1 && n <= kChannelCount ? std::optional<int>(n) : std::nullopt;

@@ -80,7 +80,8 @@ const Verb kVerbs[] = {
      "Exits with 0 when the files hold the same image and 3 when they differ.", RunDiff},
     {"export-csv", "FILE.dat OUT.csv", "write the channels in use as a CSV channel list (OUT.csv - writes to stdout)", 2,
      {}, {}, RunExportCsv},
-    {"import-csv", "FILE.dat IN.csv -o OUT.dat [--start N] [-v]", "put the channels of a CSV channel list into a copy of a data file", 2,
+    {"import-csv", "FILE.dat IN.csv -o OUT.dat [--start N] [-v]",
+     "put the channels of a CSV channel list into a copy of a data file", 2,
      kImportOptions,
      "Each row goes into the channel of its Location (1 to 128) as typing it into\n"
      "the grid would, or with --start N into N, N+1, ... in list order; rows\n"
