@@ -1,5 +1,6 @@
 #include "platform/UserDialogs.h"
 
+#include "ui/frmImportPlacement.h"
 #include "ui/frmReport.h"
 
 #include <QFileDialog>
@@ -104,6 +105,14 @@ void QtUserDialogs::report(QWidget* parent, const Report& report)
 {
     frmReport window(report, parent);
     window.exec();
+}
+
+std::optional<CsvPlacement> QtUserDialogs::importPlacement(QWidget* parent, const CsvPlacement& proposed)
+{
+    frmImportPlacement window(proposed, parent);
+    if (window.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return window.placement();
 }
 
 } // namespace ostrilo

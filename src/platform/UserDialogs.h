@@ -1,8 +1,12 @@
 #pragma once
 
+#include "channels/ChannelCsv.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
@@ -59,6 +63,8 @@ public:
     virtual QString saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
     // Modal; returns when the user closes it.
     virtual void report(QWidget* parent, const Report& report) = 0;
+    // Where the rows of a channel list go, `proposed` pre-selected; nothing when cancelled.
+    virtual std::optional<CsvPlacement> importPlacement(QWidget* parent, const CsvPlacement& proposed) = 0;
 
     // "Frequency is out of range." and the like: exclamation, OK, the application's title.
     void warn(QWidget* parent, const QString& text);
@@ -71,6 +77,7 @@ public:
     QString openFile(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
     void report(QWidget* parent, const Report& report) override;
+    std::optional<CsvPlacement> importPlacement(QWidget* parent, const CsvPlacement& proposed) override;
 };
 
 } // namespace ostrilo

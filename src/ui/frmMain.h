@@ -1,8 +1,11 @@
 #pragma once
 
+#include "channels/ChannelCsv.h"
 #include "platform/HelpFile.h"
 
 #include <QMainWindow>
+
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -67,6 +70,10 @@ public slots:
     void FileExit();
     // Channel lists in the common CSV layout; the import is one step.
     void FileImportCsv();
+    // Puts a channel list text into the image as the one undo step
+    // `stepName`, refreshes the view and shows the grouped report. Every way
+    // a list comes in ends here.
+    CsvImportResult ImportCsvText(std::string_view text, const CsvPlacement& placement, const QString& stepName);
     void FileExportCsv();
     // The channels in use on paper (the system's print dialog) or as a PDF file.
     void FilePrint();

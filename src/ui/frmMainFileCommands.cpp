@@ -26,8 +26,20 @@ const QString kUntitled = QString::fromLatin1(modMain::kUntitled);
 const QString kDataFileFilter = QStringLiteral("KVD Data Files (*.dat)");
 const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
 const QString kPdfFilter = QStringLiteral("PDF Files (*.pdf)");
-// A channel list of 128 rows is a few kilobytes; anything this big is not one.
-constexpr std::size_t kMaxCsvBytes = 4 * 1024 * 1024;
+
+Report importReport(const CsvImportResult& result, const QString& caption)
+{
+    Report report;
+    report.caption = caption;
+    report.summary = QString::fromStdString(result.summary);
+    for (const CsvReportGroup& group : result.groups) {
+        ReportSection section{QString::fromStdString(group.heading), {}};
+        for (const std::string& line : group.lines)
+            section.lines << QString::fromStdString(line);
+        report.sections << section;
+    }
+    return report;
+}
 
 } // namespace
 
@@ -194,20 +206,30 @@ void frmMain::FileImportCsv()
         return;
     }
 
-    // The whole import is one step, so one Undo takes all of it back.
     const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+    // A list numbered from 0 has no place of its own for its first row.
+    const auto smallest = CsvSmallestLocation(text);
+    const CsvPlacement proposed = smallest && *smallest == 0 ? CsvPlacement{true, 1}
+                                                             : CsvPlacement{false, grid_->currentChannel()};
+    const auto placement = dialogs_.importPlacement(this, proposed);
+    if (!placement)
+        return;
+    ImportCsvText(text, *placement, tr("Import CSV"));
+}
+
+CsvImportResult frmMain::ImportCsvText(std::string_view text, const CsvPlacement& placement, const QString& stepName)
+{
+    CommitCellEditor();
+    // The whole import is one step, so one Undo takes all of it back.
     CsvImportResult result;
-    const bool changed = app_.apply("Import CSV", [&](RadioImage& img) {
-        result = ImportChannelsCsv(img, text, app_.band());
+    const bool changed = app_.apply(stepName.toStdString(), [&](RadioImage& img) {
+        result = ImportChannelsCsv(img, text, app_.band(), placement);
     });
     if (changed)
         RefreshMainView();
     updateUndoActions();
-
-    Message report;
-    report.text = QString::fromStdString(CsvImportReportText(result));
-    report.icon = result.imported > 0 ? MsgIcon::Information : MsgIcon::Exclamation;
-    dialogs_.message(this, report);
+    dialogs_.report(this, importReport(result, stepName));
+    return result;
 }
 
 void frmMain::FileExportCsv()

@@ -449,7 +449,7 @@ TEST_F(Cli, CsvExportAndImportShareTheChannelListRules)
     RadioImage expected = blank;
     const std::string knownText = SlurpText(known);
     const CsvImportResult result = ImportChannelsCsv(expected, knownText, BandLimitsFor(kBandVhf));
-    EXPECT_EQ(import.out, CsvImportReportText(result) + "\nSaved " + In("imported.dat") + "\n");
+    EXPECT_EQ(import.out, result.summary + "\nSaved " + In("imported.dat") + "\n");
     EXPECT_TRUE(imported.image == expected);
 
     const CliRun exported = Run({"export-csv", In("imported.dat"), In("out.csv")});
@@ -473,6 +473,32 @@ TEST_F(Cli, CsvExportAndImportShareTheChannelListRules)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(dir_ / "x.dat"));
+}
+
+TEST_F(Cli, CsvImportInListOrderWithDetails)
+{
+    const std::string blank = TestData("blank-vhf.dat").string();
+    const fs::path list = TestData("csv/zero-based.csv");
+
+    const CliRun run = Run({"import-csv", blank, list.string(), "--start", "1", "-v", "-o", In("out.dat")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const DataFileResult original = ReadDataFile(blank);
+    ASSERT_TRUE(original.ok());
+    RadioImage expected = original.image;
+    const CsvImportResult result = ImportChannelsCsv(expected, SlurpText(list), BandLimitsFor(kBandVhf), {true, 1});
+    EXPECT_EQ(result.imported, 4);
+    EXPECT_EQ(run.out, CsvImportReportText(result, true) + "\nSaved " + In("out.dat") + "\n");
+    EXPECT_NE(run.out.find("\n\nSkipped, outside 136-174 MHz:\n  line 5\n"), std::string::npos) << run.out;
+    const DataFileResult written = ReadDataFile(In("out.dat"));
+    ASSERT_TRUE(written.ok());
+    EXPECT_TRUE(written.image == expected);
+
+    for (const char* bad : {"0", "129", "x", "", "1.5"}) {
+        SCOPED_TRACE(bad);
+        const CliRun refused = Run({"import-csv", blank, list.string(), "--start", bad, "-o", In("no.dat")});
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_FALSE(fs::exists(dir_ / "no.dat"));
+    }
 }
 
 #else

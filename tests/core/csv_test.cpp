@@ -4,6 +4,8 @@
 #include "image/ChannelMaps.h"
 #include "image/ModelCode.h"
 
+#include "CsvFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,42 +18,7 @@
 namespace ostrilo {
 namespace {
 
-std::string readData(const std::string& name)
-{
-    std::ifstream in(std::string(OSTRILO_TESTDATA_DIR) + "/csv/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::uint8_t> fromHex(std::string_view hex)
-{
-    std::vector<std::uint8_t> bytes;
-    int high = -1;
-    for (char c : hex) {
-        int v = -1;
-        if (c >= '0' && c <= '9')
-            v = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            v = c - 'A' + 10;
-        if (v < 0)
-            continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high * 16 + v));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> record(const RadioImage& image, int channel)
-{
-    const auto row = image.row(channel);
-    return {row.begin(), row.end()};
-}
+using namespace csvtest;
 
 // The bytes a channel owns outside its record: name and the two map bits.
 struct ChannelExtras {
@@ -86,18 +53,11 @@ constexpr KnownChannel kKnown[] = {
     {14, "00 50 60 14  00 00 00 00  FF FF 51 80  02 01 FF FF", "", true},     // D051N ->
     {15, "00 60 60 14  00 00 00 00  97 07 70 07  02 01 FF FF", "", true},     // 77.0 -> 79.7
     {16, "00 70 60 14  00 00 00 00  71 C0 65 80  02 01 FF FF", "", true},     // D065N -> D071I
+    {30, "00 00 25 16  00 00 00 00  FF FF FF FF  02 11 FF FF", "WX1", true},  // receive only
+    {31, "00 00 55 14  00 00 00 00  FF FF FF FF  41 01 FF FF", "ZERO+", true}, // + with offset 0, Mid
+    {32, "00 00 56 14  00 00 00 00  FF FF FF FF  80 01 FF FF", "ZERO-", true}, // - with offset 0, Low
     {128, "00 00 40 17  00 00 00 00  FF FF FF FF  02 01 FF FF", "ZZZZZ", false},
 };
-
-RadioImage blankVhf()
-{
-    RadioImage image;
-    image.set(Addr::BandCharacter, kBandVhf);
-    ResetImageData(image);
-    return image;
-}
-
-const BandLimits kVhf = BandLimitsFor(kBandVhf);
 
 RadioImage knownImage()
 {
@@ -152,7 +112,8 @@ TEST(ChannelCsvImport, RoundTripOntoABlankImageGivesIdenticalChannels)
     const RadioImage known = knownImage();
     RadioImage image = blankVhf();
     const auto result = ImportChannelsCsv(image, ExportChannelsCsv(known), kVhf);
-    EXPECT_EQ(result.imported, 13);
+    EXPECT_EQ(result.imported, 16);
+    EXPECT_EQ(result.receiveOnly, 1);
     EXPECT_EQ(result.skipped, 0);
     EXPECT_TRUE(result.changed);
     EXPECT_EQ(image, known);
@@ -168,48 +129,28 @@ TEST(ChannelCsvImport, MixedFile)
 
     const auto result = ImportChannelsCsv(image, readData("mixed.csv"), kVhf);
 
-    const std::vector<std::string> expectedReport = {
-        "Channel 1: imported",
-        "Channel 1: name \"Simplex\" stored as \"SIMPL\"",
-        "Channel 2: imported",
-        "Channel 3: imported",
-        "Channel 4: imported",
-        "Channel 10: imported",
-        "Channel 11: imported",
-        "Channel 12: imported",
-        "Channel 13: imported",
-        "Channel 14: imported",
-        "Channel 15: imported",
-        "Channel 16: imported",
-        "Channel 17: imported",
-        "Line 15: skipped, 480.000000 MHz is outside 136-174 MHz",
-        "Channel 21: imported",
-        "Channel 21: name \"A,\"B\"?C\" stored as \"ABC\"",
-        "Channel 22: imported",
-        "Channel 22: transmit tone \"69.4\" is not in the radio's list, set to None",
-        "Channel 23: imported",
-        "Channel 23: transmit DCS code \"036\" is not in the radio's list, set to None",
-        "Channel 23: receive DCS code \"036\" is not in the radio's list, set to None",
-        "Channel 23: name \"NOCODE\" stored as \"NOCOD\"",
-        "Line 21: skipped, channel 1 was already imported from line 3",
-        "Line 22: skipped, location \"0\" is not a channel 1 to 128",
-        "Line 23: skipped, location \"200\" is not a channel 1 to 128",
-        "Channel 24: imported",
-        "Channel 24: frequency 145.123400 MHz rounded to 145.12500 MHz",
-        "Channel 25: imported",
-        "Line 28: skipped, mode \"AM\" is not supported",
-        "Line 29: skipped, duplex \"off\" is not supported",
-        "Line 30: skipped, frequency \"146.1200001\" is not a number of MHz with up to six decimals",
-        "Line 31: skipped, transmit frequency 174.500000 MHz is outside 136-174 MHz",
-        "Channel 30: imported",
-        "Channel 30: tone mode \"WHAT\" is unknown, imported without tones",
-        "Channel 30: power \"5W\" is unknown, set to High",
-        "Channel 30: skip \"P\" is unknown, channel scanned",
+    const std::vector<CsvReportGroup> expectedGroups = {
+        {"Skipped, outside 136-174 MHz:", {"line 15"}},
+        {"Skipped, channel already taken by an earlier line:", {"line 21"}},
+        {"Skipped, location is not a channel 1 to 128:", {"lines 22-23"}},
+        {"Skipped, mode \"AM\" is not supported:", {"line 28"}},
+        {"Skipped, frequency is not a number of MHz with up to six decimals:", {"line 30"}},
+        {"Skipped, transmit frequency outside 136-174 MHz:", {"line 31"}},
+        {"Names shortened to 5 characters:", {"channels 1, 23"}},
+        {"Characters the radio cannot show left out of names:", {"channel 21"}},
+        {"Transmit tone \"69.4\" is not in the radio's list, set to None:", {"channel 22"}},
+        {"Transmit DCS code \"036\" is not in the radio's list, set to None:", {"channel 23"}},
+        {"Receive DCS code \"036\" is not in the radio's list, set to None:", {"channel 23"}},
+        {"Frequencies rounded to the 5 or 6.25 kHz raster:", {"channel 24"}},
+        {"Receive only (Duplex \"off\"), transmit inhibited:", {"channel 27"}},
+        {"Tone mode \"WHAT\" is unknown, imported without tones:", {"channel 30"}},
+        {"Skip \"P\" is unknown, channel scanned:", {"channel 30"}},
     };
-    EXPECT_EQ(result.report, expectedReport);
-    EXPECT_EQ(result.summary, "18 channels imported, 8 rows skipped.");
-    EXPECT_EQ(result.imported, 18);
-    EXPECT_EQ(result.skipped, 8);
+    EXPECT_EQ(result.groups, expectedGroups);
+    EXPECT_EQ(result.summary, "19 channels imported, 1 receive-only, 7 rows skipped");
+    EXPECT_EQ(result.imported, 19);
+    EXPECT_EQ(result.receiveOnly, 1);
+    EXPECT_EQ(result.skipped, 7);
     EXPECT_TRUE(result.changed);
 
     constexpr KnownChannel expected[] = {
@@ -230,6 +171,7 @@ TEST(ChannelCsvImport, MixedFile)
         {23, "00 60 55 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "NOCOD", true},
         {24, "00 25 51 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "ROUND", true},
         {25, "00 00 53 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "SHORT", true}, // missing fields
+        {27, "00 10 61 14  00 00 00 00  FF FF FF FF  02 11 FF FF", "OFF", true},   // receive only
         {30, "00 30 61 14  00 00 06 00  FF FF FF FF  42 01 FF FF", "SPLIT", true}, // split to 146.73
     };
     for (const auto& e : expected) {
@@ -238,7 +180,7 @@ TEST(ChannelCsvImport, MixedFile)
         EXPECT_EQ(extras(image, e.channel), (ChannelExtras{e.name, true, e.scan}));
     }
     // Channels the file does not name, or names only in rows it skips, stay as they were.
-    for (int ch : {5, 20, 26, 27, 28, 29, 40, 128}) {
+    for (int ch : {5, 20, 26, 28, 29, 40, 128}) {
         SCOPED_TRACE("channel " + std::to_string(ch));
         EXPECT_EQ(record(image, ch), record(before, ch));
         EXPECT_EQ(extras(image, ch), extras(before, ch));
@@ -249,14 +191,11 @@ TEST(ChannelCsvImport, OlderSeventeenColumnFile)
 {
     RadioImage image = blankVhf();
     const auto result = ImportChannelsCsv(image, readData("legacy17.csv"), kVhf);
-    const std::vector<std::string> expectedReport = {
-        "Channel 1: imported",
-        "Channel 2: imported",
-        "Channel 3: imported",
-        "Channel 3: cross mode \"\" is unknown, imported without tones",
+    const std::vector<CsvReportGroup> expectedGroups = {
+        {"Cross mode \"\" is unknown, imported without tones:", {"channel 3"}},
     };
-    EXPECT_EQ(result.report, expectedReport);
-    EXPECT_EQ(result.summary, "3 channels imported.");
+    EXPECT_EQ(result.groups, expectedGroups);
+    EXPECT_EQ(result.summary, "3 channels imported");
     // Without RxDtcsCode the one code serves both ways; without Power it is High.
     EXPECT_EQ(record(image, 1), fromHex("00 40 69 14  00 00 06 00  FF FF 00 10  82 01 FF FF"));
     EXPECT_EQ(record(image, 2), fromHex("00 30 73 14  00 00 06 00  11 C4 11 84  42 21 FF FF"));
@@ -271,10 +210,7 @@ TEST(ChannelCsvImport, BandOfTheImageDecides)
     image.set(Addr::BandCharacter, kBandUhf);
     ResetImageData(image);
     const auto result = ImportChannelsCsv(image, csv, BandLimitsFor(kBandUhf));
-    EXPECT_EQ(result.report, (std::vector<std::string>{
-                                 "Channel 1: imported",
-                                 "Line 3: skipped, 145.500000 MHz is outside 400-470 MHz",
-                             }));
+    EXPECT_EQ(result.groups, (std::vector<CsvReportGroup>{{"Skipped, outside 400-470 MHz:", {"line 3"}}}));
     EXPECT_EQ(record(image, 1), fromHex("00 00 85 43  00 00 76 00  FF FF FF FF  82 01 FF FF"));
 }
 
@@ -313,7 +249,7 @@ TEST(ChannelCsvImport, ReimportingTheSameChannelsReportsNoChange)
 {
     RadioImage image = knownImage();
     const auto result = ImportChannelsCsv(image, ExportChannelsCsv(image), kVhf);
-    EXPECT_EQ(result.imported, 13);
+    EXPECT_EQ(result.imported, 16);
     EXPECT_FALSE(result.changed);
 }
 
@@ -348,13 +284,14 @@ TEST(ChannelCsvImport, KeepsWhatTheLayoutCannotSayOverAChannelInUse)
     EXPECT_EQ(ChannelRecord::RasterBits.get(image, 0x050), 1);
 }
 
-TEST(ChannelCsvImport, ReportTextForTheMessageBox)
+TEST(ChannelCsvImport, ReportText)
 {
     RadioImage image = blankVhf();
     const auto result = ImportChannelsCsv(image, "Location,Frequency\n1,145\n2,480\n", kVhf);
-    EXPECT_EQ(CsvImportReportText(result), "1 channel imported, 1 row skipped.\n\n"
-                                           "Channel 1: imported\n"
-                                           "Line 3: skipped, 480.000000 MHz is outside 136-174 MHz");
+    EXPECT_EQ(CsvImportReportText(result), "1 channel imported, 1 row skipped\n\n"
+                                           "Skipped, outside 136-174 MHz:\n"
+                                           "  line 3");
+    EXPECT_EQ(CsvImportReportText(result, false), "1 channel imported, 1 row skipped");
 
     // A file refused as a whole says why once, not twice.
     const auto refused = ImportChannelsCsv(image, "no columns here\n", kVhf);
@@ -366,7 +303,9 @@ TEST(ChannelCsvImport, ReportTextForTheMessageBox)
 // channel in use afterwards lies in the band on one of the two rasters.
 void expectSane(const RadioImage& image, const RadioImage& before, const CsvImportResult& result)
 {
-    EXPECT_LE(result.report.size(), 401u);
+    EXPECT_LE(result.groups.size(), 80u);
+    for (const auto& g : result.groups)
+        EXPECT_LE(g.lines.size(), 12u) << g.heading;
     if (result.imported == 0) {
         EXPECT_EQ(image, before);
         return;
@@ -418,7 +357,8 @@ TEST(ChannelCsvImport, GarbageInput)
     const auto result = ImportChannelsCsv(image, many, kVhf);
     EXPECT_EQ(result.imported, 1);
     EXPECT_EQ(result.skipped, 99999);
-    EXPECT_EQ(result.report.back(), "... and 99600 more lines not shown");
+    EXPECT_EQ(result.groups,
+              (std::vector<CsvReportGroup>{{"Skipped, channel already taken by an earlier line:", {"lines 3-100001"}}}));
 }
 
 } // namespace

@@ -27,6 +27,12 @@ void ScriptedDialogs::report(QWidget*, const Report& report)
     reports.append(report);
 }
 
+std::optional<CsvPlacement> ScriptedDialogs::importPlacement(QWidget*, const CsvPlacement& proposed)
+{
+    placementAsks.append(proposed);
+    return placements.isEmpty() ? std::optional<CsvPlacement>(proposed) : placements.dequeue();
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList list;

@@ -519,9 +519,9 @@ void tst_Undo::importCsvIsOneStep()
     QCOMPARE(p.f.dialogs.fileAsks[0].request.filter, QStringLiteral("CSV Files (*.csv)"));
     QCOMPARE(allBytes(app.image()), allBytes(expected));
     QCOMPARE(p.grid().cellText(1, Rx), QStringLiteral("145.12500"));
-    QCOMPARE(p.f.dialogs.messages.size(), 1);
-    QCOMPARE(p.f.dialogs.last().text, QString::fromStdString(CsvImportReportText(direct)));
-    QCOMPARE(p.f.dialogs.last().icon, MsgIcon::Information);
+    QVERIFY(p.f.dialogs.messages.isEmpty());
+    QCOMPARE(p.f.dialogs.reports.size(), 1);
+    QCOMPARE(p.f.dialogs.reports[0].text(), QString::fromStdString(CsvImportReportText(direct)));
     p.checkActions(QStringLiteral("&Undo Import CSV"), QStringLiteral("Re&do"));
 
     // One undo takes all of it back, and the grid edit before it is still there.
@@ -554,16 +554,16 @@ void tst_Undo::importCsvWithoutUsableRowsChangesNothing()
     QCOMPARE(allBytes(app.image()), allBytes(before));
     QVERIFY(!app.IsImageModified());
     p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
-    QCOMPARE(p.f.dialogs.messages.size(), 1);
-    QCOMPARE(p.f.dialogs.last().text, QString::fromStdString(CsvImportReportText(direct)));
-    QVERIFY(!p.f.dialogs.last().text.isEmpty());
-    QCOMPARE(p.f.dialogs.last().icon, MsgIcon::Exclamation);
+    QCOMPARE(p.f.dialogs.reports.size(), 1);
+    QCOMPARE(p.f.dialogs.reports[0].text(), QString::fromStdString(CsvImportReportText(direct)));
+    QVERIFY(p.f.dialogs.reports[0].summary.startsWith(QStringLiteral("No channel was imported")));
 
     // Cancelling the file dialog does nothing at all.
     p.f.dialogs.clear();
     p.f.action(QStringLiteral("mnuFile_ImportCsv"))->trigger();
     QCOMPARE(p.f.dialogs.fileAsks.size(), 1);
     QVERIFY(p.f.dialogs.messages.isEmpty());
+    QVERIFY(p.f.dialogs.reports.isEmpty());
 }
 
 void tst_Undo::importCsvUnreadableFile()

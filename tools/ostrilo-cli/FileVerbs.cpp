@@ -12,14 +12,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 namespace ostrilo::cli {
 
 namespace {
-
-// A channel list larger than this is no channel list of ours.
-constexpr std::size_t kMaxCsvLength = 16u << 20;
 
 bool LoadRawImage(const std::string& path, RadioImage& image, int& exitCode)
 {
@@ -34,6 +32,16 @@ bool LoadRawImage(const std::string& path, RadioImage& image, int& exitCode)
     }
     std::copy(file.bytes.begin(), file.bytes.end(), image.bytes().begin());
     return true;
+}
+
+// "1" to "128", nothing else.
+std::optional<int> ParseChannelNumber(const std::string& text)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), isDigit))
+        return std::nullopt;
+    const int n = std::stoi(text);
+    return n >= 1 && n <= kChannelCount ? std::optional<int>(n) : std::nullopt;
 }
 
 std::string BandText(std::uint8_t band)
@@ -166,12 +174,19 @@ int RunImportCsv(const ParsedArguments& args)
     const auto output = args.value("--output");
     if (!output || output->empty())
         return Fail("-o OUT.dat is needed", kExitUsage);
+    CsvPlacement placement;
+    if (const auto start = args.value("--start")) {
+        const auto channel = ParseChannelNumber(*start);
+        if (!channel)
+            return Fail("--start needs a channel 1 to 128", kExitUsage);
+        placement = {true, *channel};
+    }
     RadioImage image;
     int exitCode = kExitOk;
     if (!LoadDataFile(args.positionals[0], image, exitCode))
         return exitCode;
     const std::string& csvPath = args.positionals[1];
-    const FileReadResult csv = ReadWholeFile(csvPath, kMaxCsvLength);
+    const FileReadResult csv = ReadWholeFile(csvPath, kMaxCsvBytes);
     if (csv.status == FileReadStatus::Unreadable)
         return Fail("cannot read " + csvPath + ": " + csv.error);
     if (csv.status == FileReadStatus::TooLarge)
@@ -181,8 +196,9 @@ int RunImportCsv(const ParsedArguments& args)
     // itself is left as it is.
     const BandLimits band = BandLimitsFor(image.at(Addr::BandCharacter));
     const CsvImportResult result = ImportChannelsCsv(
-        image, std::string_view(reinterpret_cast<const char*>(csv.bytes.data()), csv.bytes.size()), band);
-    std::cout << CsvImportReportText(result) << '\n';
+        image, std::string_view(reinterpret_cast<const char*>(csv.bytes.data()), csv.bytes.size()), band,
+        placement);
+    std::cout << CsvImportReportText(result, args.has("--verbose")) << '\n';
     if (result.imported == 0)
         return Fail("nothing imported from " + csvPath + "; " + *output + " was not written");
     exitCode = StoreDataFile(*output, image);

@@ -50,6 +50,8 @@ constexpr OptionSpec kWriteOptions[] = {
 
 constexpr OptionSpec kImportOptions[] = {
     {"--output", "-o", "OUT.dat", "the data file to write"},
+    {"--start", "", "N", "put the rows in list order into channels N, N+1, ... instead of at their Locations"},
+    {"--verbose", "-v", "", "after the summary, list what was skipped or changed, by kind"},
 };
 
 #ifndef OSTRILO_CLI_SERIAL
@@ -78,10 +80,13 @@ const Verb kVerbs[] = {
      "Exits with 0 when the files hold the same image and 3 when they differ.", RunDiff},
     {"export-csv", "FILE.dat OUT.csv", "write the channels in use as a CSV channel list (OUT.csv - writes to stdout)", 2,
      {}, {}, RunExportCsv},
-    {"import-csv", "FILE.dat IN.csv -o OUT.dat", "put the channels of a CSV channel list into a copy of a data file", 2,
+    {"import-csv", "FILE.dat IN.csv -o OUT.dat [--start N] [-v]",
+     "put the channels of a CSV channel list into a copy of a data file", 2,
      kImportOptions,
      "Each row goes into the channel of its Location (1 to 128) as typing it into\n"
-     "the grid would; rows outside the file's band are skipped. A list with no\n"
+     "the grid would, or with --start N into N, N+1, ... in list order; rows\n"
+     "outside the file's band, and rows that would run past channel 128, are\n"
+     "skipped. Duplex \"off\" makes a receive-only channel. A list with no\n"
      "usable row writes nothing and exits with 1.",
      RunImportCsv},
     {"info", "FILE.dat", "show the band and the channels in use", 1, {}, {}, RunInfo},

@@ -1,0 +1,197 @@
+#include "channels/CsvReader.h"
+
+#include <algorithm>
+
+namespace ostrilo::csv {
+
+namespace {
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+} // namespace
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string shown(std::string_view s)
+{
+    constexpr std::size_t kMax = 24;
+    std::string out;
+    for (char c : s.substr(0, kMax)) {
+        const auto b = static_cast<unsigned char>(c);
+        out.push_back(b >= 0x20 && b < 0x7F ? c : '?');
+    }
+    if (s.size() > kMax)
+        out += "...";
+    return "\"" + out + "\"";
+}
+
+std::string plural(int n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::optional<std::int64_t> parseMHz(std::string_view text)
+{
+    constexpr std::size_t kMaxWhole = 6;
+    constexpr std::size_t kMaxDecimals = 6;
+    std::size_t i = 0;
+    std::int64_t whole = 0;
+    std::size_t wholeDigits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        if (++wholeDigits > kMaxWhole)
+            return std::nullopt;
+        whole = whole * 10 + (text[i++] - '0');
+    }
+    std::int64_t frac = 0;
+    std::size_t fracDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            if (++fracDigits > kMaxDecimals)
+                return std::nullopt;
+            frac = frac * 10 + (text[i++] - '0');
+        }
+    }
+    if (i != text.size() || wholeDigits + fracDigits == 0)
+        return std::nullopt;
+    for (std::size_t d = fracDigits; d < kMaxDecimals; ++d)
+        frac *= 10;
+    return whole * kHertzPerMHz + frac;
+}
+
+std::string mhz6FromHertz(std::int64_t hertz)
+{
+    const bool negative = hertz < 0;
+    const std::int64_t a = negative ? -hertz : hertz;
+    std::string frac = std::to_string(a % kHertzPerMHz);
+    frac.insert(0, 6 - frac.size(), '0');
+    return (negative ? "-" : "") + std::to_string(a / kHertzPerMHz) + "." + frac;
+}
+
+CsvReader::CsvReader(std::string_view text) : text_(text)
+{
+    if (text_.substr(0, kBom.size()) == kBom)
+        text_.remove_prefix(kBom.size());
+}
+
+bool CsvReader::next(std::vector<std::string>& fields, int& line)
+{
+    while (pos_ < text_.size()) {
+        line = line_;
+        fields.clear();
+        if (text_[pos_] == '#') {
+            skipLine();
+            continue;
+        }
+        readRecord(fields);
+        const bool blank = std::all_of(fields.begin(), fields.end(),
+                                       [](const std::string& f) { return trim(f).empty(); });
+        if (!blank)
+            return true;
+    }
+    return false;
+}
+
+bool CsvReader::consumeLineEnd()
+{
+    if (pos_ >= text_.size())
+        return false;
+    if (text_[pos_] == '\r') {
+        ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '\n')
+            ++pos_;
+    } else if (text_[pos_] == '\n') {
+        ++pos_;
+    } else {
+        return false;
+    }
+    ++line_;
+    return true;
+}
+
+void CsvReader::skipLine()
+{
+    while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n')
+        ++pos_;
+    consumeLineEnd();
+}
+
+void CsvReader::readRecord(std::vector<std::string>& fields)
+{
+    std::string field;
+    bool inQuotes = false;
+    bool quoted = false;
+    const auto push = [&] {
+        if (fields.size() < kMaxFields)
+            fields.push_back(std::move(field));
+        field.clear();
+        quoted = false;
+    };
+    const auto append = [&](char c) {
+        if (field.size() < kMaxFieldLength)
+            field.push_back(c);
+    };
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (inQuotes) {
+            if (c == '"') {
+                if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+                    append('"');
+                    pos_ += 2;
+                } else {
+                    inQuotes = false;
+                    ++pos_;
+                }
+                continue;
+            }
+            if (c == '\n' || (c == '\r' && (pos_ + 1 >= text_.size() || text_[pos_ + 1] != '\n')))
+                ++line_;
+            append(c);
+            ++pos_;
+            continue;
+        }
+        if (c == ',') {
+            push();
+            ++pos_;
+        } else if (c == '\r' || c == '\n') {
+            push();
+            consumeLineEnd();
+            return;
+        } else if (c == '"' && !quoted && trim(field).empty()) {
+            // Blanks before an opening quote are not part of the field.
+            field.clear();
+            inQuotes = true;
+            quoted = true;
+            ++pos_;
+        } else {
+            append(c);
+            ++pos_;
+        }
+    }
+    push(); // the last record may lack its line end, or its closing quote
+}
+
+} // namespace ostrilo::csv

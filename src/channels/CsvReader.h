@@ -1,0 +1,62 @@
+#pragma once
+
+// The record reader and the small text rules shared by the channel list's
+// import and export.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrilo::csv {
+
+inline constexpr std::int64_t kHertzPerUnit = 10;
+inline constexpr std::int64_t kHertzPerMHz = 1000000;
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s);
+std::string lower(std::string_view s);
+std::string upper(std::string_view s);
+
+// A field as it may be quoted in a report: printable ASCII, not too long.
+std::string shown(std::string_view s);
+
+// "1 channel", "2 channels".
+std::string plural(int n, const char* one, const char* many);
+
+enum class ToneKind { None, Ctcss, Dcs };
+
+// A frequency in MHz with up to six decimals, in hertz. No sign, no exponent.
+std::optional<std::int64_t> parseMHz(std::string_view text);
+// Hertz as MHz with six decimals ("145.125000").
+std::string mhz6FromHertz(std::int64_t hertz);
+
+// Records of a CSV text. Each field keeps at most kMaxFieldLength bytes and
+// each record at most kMaxFields fields, so no input can make it allocate
+// much; the rest of an overlong field or record is read and dropped.
+// Accepts LF, CRLF or CR, a byte-order mark, quoted fields.
+class CsvReader {
+public:
+    static constexpr std::size_t kMaxFields = 64;
+    static constexpr std::size_t kMaxFieldLength = 256;
+
+    explicit CsvReader(std::string_view text);
+
+    // The next record that is neither a "#" comment nor blank; `line` is
+    // the line it starts on.
+    bool next(std::vector<std::string>& fields, int& line);
+
+private:
+    bool consumeLineEnd();
+    void skipLine();
+    void readRecord(std::vector<std::string>& fields);
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+};
+
+} // namespace ostrilo::csv
