@@ -97,7 +97,7 @@ void frmMrEdit::buildControls()
     auto* grid = new QGridLayout(fraChannel);
     // Each control right of its label, two to a row.
     const auto labelled = [&](const QString& text, QWidget* control, int row, int column) {
-        grid->addWidget(new QLabel(text, fraChannel), row, column);
+        grid->addWidget(makeLabel(text, control, fraChannel), row, column);
         grid->addWidget(control, row, column + 1);
     };
     labelled(QStringLiteral("Channel"), lblChNum, 0, 0);
