@@ -9,7 +9,7 @@ MsgButton ScriptedDialogs::message(QWidget*, const Message& message)
     messages.append(message);
     if (onMessage)
         onMessage(message);
-    if (message.text == repeatedText_) {
+    if (repeats_ > 0 && message.text == repeatedText_) {
         ++repeats_;
     } else {
         repeatedText_ = message.text;

@@ -50,6 +50,8 @@ public:
     {
         messages.clear();
         fileAsks.clear();
+        repeatedText_.clear();
+        repeats_ = 0;
     }
 
 private:
