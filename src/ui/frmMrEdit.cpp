@@ -61,6 +61,9 @@ frmMrEdit::frmMrEdit(modMain& app, UserDialogs& dialogs, ChannelGrid& grid, int 
 {
     setObjectName(QStringLiteral("frmMrEdit"));
     setWindowTitle(QStringLiteral("CHANNEL EDIT"));
+    // The number is a plain label the focus never reaches; a screen reader
+    // speaks the description as the dialog opens.
+    setAccessibleDescription(QStringLiteral("Channel %1").arg(channel_));
     buildControls();
     loadChannel();
     txtRxFreq->setFocus();

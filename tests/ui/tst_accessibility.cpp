@@ -203,7 +203,7 @@ private slots:
     void mnemonicsDoNotClash_data();
     void mnemonicsDoNotClash();
     void gridEditorsSayWhatAndWhere();
-    void byteAndRadioEditorsSayWhere();
+    void dialogsSayWhere();
 
 private:
     void windowRows();
@@ -359,8 +359,12 @@ void tst_Accessibility::gridEditorsSayWhatAndWhere()
     QCOMPARE(grid.cboPowerScan()->accessibleName(), QStringLiteral("Scan Add, channel 1"));
 }
 
-void tst_Accessibility::byteAndRadioEditorsSayWhere()
+void tst_Accessibility::dialogsSayWhere()
 {
+    frmMrEdit channel(fx_->app(), fx_->dialogs, fx_->grid(), 37, &fx_->window());
+    QCOMPARE(QAccessible::queryAccessibleInterface(&channel)->text(QAccessible::Description),
+             QStringLiteral("Channel 37"));
+
     frmMemoryMap map(fx_->app(), &fx_->window());
     map.show();
     QVERIFY(QTest::qWaitForWindowExposed(&map));
