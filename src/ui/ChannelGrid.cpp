@@ -34,6 +34,7 @@ ChannelGrid::ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent)
     : QTableWidget(kRows, kColumns, parent), d(std::make_unique<Private>(app, dialogs))
 {
     setObjectName(QStringLiteral("msgMemChannel"));
+    setAccessibleName(tr("Memory Channels"));
     setHorizontalHeaderLabels({tr("RX Frequency"), tr("TX Frequency"), tr("Decode"), tr("Encode"), tr("TX Power"),
                                tr("Scan Add")});
     QStringList numbers;

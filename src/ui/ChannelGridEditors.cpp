@@ -11,6 +11,7 @@
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
 #include "ui/ChannelGridPrivate.h"
+#include "ui/NamedControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -133,6 +134,7 @@ void ChannelGrid::OpenCellEditor()
         break;
     }
     editor->setProperty("helpContext", helpContextFor(column));
+    nameEditor(editor, horizontalHeaderItem(index.column())->text(), tr("channel %1").arg(channel));
     editor->setGeometry(visualRect(index));
     editor->show();
     editor->raise();

@@ -37,6 +37,8 @@ frmEmbMsg::frmEmbMsg(modMain& app, QWidget* parent)
 
     txtMsg_ = new QLineEdit(this);
     txtMsg_->setObjectName(QStringLiteral("txtMsg"));
+    // The box stands alone under the window's caption.
+    txtMsg_->setAccessibleName(QStringLiteral("Message"));
     txtMsg_->setContextMenuPolicy(Qt::NoContextMenu);
     txtMsg_->setMinimumWidth(std::max(txtMsg_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * kMaxLength,
                                       captionRoom(*this)));

@@ -2,6 +2,7 @@
 
 #include "image/modMain.h"
 #include "ui/KeyRules.h"
+#include "ui/NamedControls.h"
 
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -50,6 +51,7 @@ frmMemoryMap::frmMemoryMap(modMain& app, QWidget* parent)
 
     msgMemory_ = new QTableWidget(kRows, kColumns, this);
     msgMemory_->setObjectName(QStringLiteral("msgMemory"));
+    msgMemory_->setAccessibleName(QStringLiteral("Memory Bytes"));
     msgMemory_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     msgMemory_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     msgMemory_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -239,6 +241,8 @@ void frmMemoryMap::OpenEditor(const QString& typed)
     editColumn_ = cell->column();
     remembered_ = cell->text();
     txtMemory_->setGeometry(msgMemory_->visualItemRect(cell));
+    nameEditor(txtMemory_, QStringLiteral("Byte"),
+               QStringLiteral("address ") + byteText(static_cast<std::uint8_t>(editRow_)) + kHexDigits.at(editColumn_));
     if (typed.isEmpty()) {
         txtMemory_->setText(remembered_);
         txtMemory_->selectAll();

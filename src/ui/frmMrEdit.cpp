@@ -61,6 +61,9 @@ frmMrEdit::frmMrEdit(modMain& app, UserDialogs& dialogs, ChannelGrid& grid, int 
 {
     setObjectName(QStringLiteral("frmMrEdit"));
     setWindowTitle(QStringLiteral("CHANNEL EDIT"));
+    // The number is a plain label the focus never reaches; a screen reader
+    // speaks the description as the dialog opens.
+    setAccessibleDescription(QStringLiteral("Channel %1").arg(channel_));
     buildControls();
     loadChannel();
     txtRxFreq->setFocus();
@@ -97,7 +100,7 @@ void frmMrEdit::buildControls()
     auto* grid = new QGridLayout(fraChannel);
     // Each control right of its label, two to a row.
     const auto labelled = [&](const QString& text, QWidget* control, int row, int column) {
-        grid->addWidget(new QLabel(text, fraChannel), row, column);
+        grid->addWidget(makeLabel(text, control, fraChannel), row, column);
         grid->addWidget(control, row, column + 1);
     };
     labelled(QStringLiteral("Channel"), lblChNum, 0, 0);

@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -124,7 +123,7 @@ void frmOptFeatures::buildControls()
 
     const auto addRows = [](QGridLayout* grid, QWidget* owner, const QList<QPair<QString, QWidget*>>& rows) {
         for (qsizetype r = 0; r < rows.size(); ++r) {
-            grid->addWidget(new QLabel(rows[r].first, owner), int(r), 0);
+            grid->addWidget(makeLabel(rows[r].first, rows[r].second, owner), int(r), 0);
             grid->addWidget(rows[r].second, int(r), 1);
         }
     };
@@ -177,7 +176,7 @@ void frmOptFeatures::buildControls()
     auto* powerGrid = new QGridLayout(fraPowerOn);
     addRows(powerGrid, fraPowerOn, {{QStringLiteral("MsgMode"), cboMsgMode}, {QStringLiteral("PowerOn Msg"), txtPoweronmsg}});
     powerGrid->addWidget(chkPassword, 2, 0, 1, 2);
-    powerGrid->addWidget(new QLabel(QStringLiteral("Password Pin"), fraPowerOn), 3, 0);
+    powerGrid->addWidget(makeLabel(QStringLiteral("Password Pin"), txtPasswordpin, fraPowerOn), 3, 0);
     powerGrid->addWidget(txtPasswordpin, 3, 1);
     powerGrid->setRowStretch(4, 1);
     auto* page2Layout = new QHBoxLayout(page2_);

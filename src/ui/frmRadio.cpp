@@ -5,6 +5,7 @@
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
 #include "ui/KeyRules.h"
+#include "ui/NamedControls.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -47,6 +48,7 @@ frmRadio::frmRadio(modMain& app, UserDialogs& dialogs, QWidget* parent)
     // so that "Radio CH" can head it like the frequency column.
     MSRadioGrid_ = new QTableWidget(kChannels, 2, this);
     MSRadioGrid_->setObjectName(QStringLiteral("MSRadioGrid"));
+    MSRadioGrid_->setAccessibleName(QStringLiteral("Radio Channels"));
     MSRadioGrid_->setHorizontalHeaderLabels({QStringLiteral("Radio CH"), QStringLiteral("Frequency(MHz)")});
     MSRadioGrid_->verticalHeader()->hide();
     MSRadioGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -209,6 +211,8 @@ void frmRadio::OpenEditor(const QString& typed)
     MSRadioGrid_->scrollToItem(cell);
     editRow_ = row;
     txtRadio_->setGeometry(MSRadioGrid_->visualItemRect(cell));
+    nameEditor(txtRadio_, MSRadioGrid_->horizontalHeaderItem(kFrequencyColumn)->text(),
+               QStringLiteral("radio channel %1").arg(row + 1));
     if (typed.isEmpty()) {
         txtRadio_->setText(cell->text());
         txtRadio_->selectAll();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
+#include "TransferWatchdog.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<modMain> app_;
     std::unique_ptr<frmMain> window_;
+    TransferWatchdog watchdog_;
 };
 
 // Runs `check` on the modal dialog as soon as it is up, then closes it

@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <QTest>
+
 namespace ostrilo::test {
 
 MsgButton ScriptedDialogs::message(QWidget*, const Message& message)
@@ -7,7 +9,35 @@ MsgButton ScriptedDialogs::message(QWidget*, const Message& message)
     messages.append(message);
     if (onMessage)
         onMessage(message);
-    return answers.isEmpty() ? message.defaultButton : answers.dequeue();
+    if (repeats_ > 0 && message.text == repeatedText_) {
+        ++repeats_;
+    } else {
+        repeatedText_ = message.text;
+        repeats_ = 1;
+        repeatClock_.start();
+    }
+    return answers.isEmpty() ? defaultAnswer(message) : answers.dequeue();
+}
+
+MsgButton ScriptedDialogs::defaultAnswer(const Message& message)
+{
+    const bool tooMany = repeats_ > kMaxRepeats;
+    const bool tooLong = repeats_ > 1 && std::chrono::milliseconds(repeatClock_.elapsed()) > kMaxRepeatTime;
+    if (!tooMany && !tooLong)
+        return message.defaultButton;
+    if (!overran_) {
+        overran_ = true;
+        const QByteArray what = QStringLiteral("\"%1\" asked %2 times in %3 ms")
+                                    .arg(message.text)
+                                    .arg(repeats_)
+                                    .arg(repeatClock_.elapsed())
+                                    .toUtf8();
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+    }
+    for (const MsgButton wayOut : {MsgButton::Cancel, MsgButton::No})
+        if (message.buttons.contains(wayOut))
+            return wayOut;
+    return message.defaultButton;
 }
 
 QString ScriptedDialogs::openFile(QWidget*, const FileDialogRequest& request)

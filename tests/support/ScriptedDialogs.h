@@ -2,10 +2,12 @@
 
 #include "platform/UserDialogs.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 namespace ostrilo::test {
@@ -20,6 +22,13 @@ public:
 
     // Answers used in order; when none is left, a message gets its default
     // button and a file dialog is cancelled.
+    //
+    // A message asked again and again with no scripted answer (a retry
+    // question that a fault keeps raising) gets its default button only so
+    // often and for so long; then the test fails and the message gets its
+    // way out (Cancel, else No), so the command ends within seconds.
+    static constexpr int kMaxRepeats = 50;
+    static constexpr std::chrono::seconds kMaxRepeatTime{15};
     QQueue<MsgButton> answers;
     QQueue<QString> files;
     // Answers to the import placement question; when none is left, the
@@ -41,6 +50,8 @@ public:
     std::optional<CsvPlacement> importPlacement(QWidget* parent, const CsvPlacement& proposed) override;
 
     QStringList texts() const;
+    // True once a repeated message was refused for going on too long.
+    bool overran() const { return overran_; }
     const Message& last() const { return messages.last(); }
     void clear()
     {
@@ -48,7 +59,17 @@ public:
         fileAsks.clear();
         reports.clear();
         placementAsks.clear();
+        repeatedText_.clear();
+        repeats_ = 0;
     }
+
+private:
+    MsgButton defaultAnswer(const Message& message);
+
+    QString repeatedText_;
+    int repeats_ = 0;
+    QElapsedTimer repeatClock_;
+    bool overran_ = false;
 };
 
 } // namespace ostrilo::test

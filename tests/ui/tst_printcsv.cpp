@@ -1,27 +1,19 @@
 #include "channels/ChannelCsv.h"
 #include "image/modMain.h"
-#include "platform/SettingsStore.h"
 #include "ui/ChannelListPrinter.h"
-#include "ui/frmPortDevices.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QFile>
-#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <system_error>
 
-using ostrilo::frmPortDevices;
 using ostrilo::modMain;
-using ostrilo::SettingsStore;
 
 namespace {
 
@@ -91,22 +83,6 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-void showActive(QWidget& w)
-{
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
-void typeInto(QComboBox* box, const QString& text)
-{
-    box->setFocus();
-    QTRY_VERIFY(box->lineEdit()->hasFocus());
-    box->lineEdit()->selectAll();
-    QTest::keyClicks(box->lineEdit(), text);
-}
-
 } // namespace
 
 class tst_PrintCsv : public QObject {
@@ -119,11 +95,6 @@ private slots:
     void pdfShowsTheChannels();
     void printerPathWritesTheSameList();
     void unwritablePdfIsReported();
-
-    void portDevicesShowTheCurrentSettings();
-    void typedPathIsStored();
-    void listedPortStoresItsLocation();
-    void cancelStoresNothing();
 };
 
 void tst_PrintCsv::rowsOfTheChannelsInUse()
@@ -237,88 +208,6 @@ void tst_PrintCsv::unwritablePdfIsReported()
     QCOMPARE(error, QStringLiteral("The PDF file \"%1\" could not be written: %2.")
                         .arg(path, QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message())));
     QVERIFY(!QFile::exists(path));
-}
-
-void tst_PrintCsv::portDevicesShowTheCurrentSettings()
-{
-    QTemporaryDir dir;
-    SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
-    settings.setPortDevice(3, QStringLiteral("/dev/ttyS9"));
-    frmPortDevices dlg(settings);
-    QCOMPARE(dlg.objectName(), QStringLiteral("frmPortDevices"));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("Port Devices"));
-    for (int port = 1; port <= 4; ++port) {
-        QComboBox* box = dlg.findChild<QComboBox*>(QStringLiteral("cboCom%1").arg(port));
-        QVERIFY(box);
-        QCOMPARE(box, dlg.cboCom(port));
-        QVERIFY(box->isEditable());
-        QCOMPARE(dlg.devicePath(port), settings.portDevice(port));
-    }
-    QCOMPARE(dlg.devicePath(1), QStringLiteral("/dev/ttyUSB0"));
-    QCOMPARE(dlg.cboCom(3)->currentText(), QStringLiteral("/dev/ttyS9"));
-    QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("cmdOK")), dlg.cmdOK());
-    QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("cmdCancel")), dlg.cmdCancel());
-}
-
-void tst_PrintCsv::typedPathIsStored()
-{
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
-    SettingsStore settings(ini);
-    frmPortDevices dlg(settings);
-    showActive(dlg);
-    typeInto(dlg.cboCom(2), QStringLiteral("  /dev/ttyACM7 "));
-    // Enter moves on to the next box rather than closing the dialog.
-    QTest::keyClick(dlg.cboCom(2)->lineEdit(), Qt::Key_Return);
-    QTRY_VERIFY(dlg.cboCom(3)->lineEdit()->hasFocus());
-    QVERIFY(dlg.isVisible());
-    // An emptied box keeps its port's device.
-    typeInto(dlg.cboCom(4), QString());
-    QTest::keyClick(dlg.cboCom(4)->lineEdit(), Qt::Key_Delete);
-
-    QTest::mouseClick(dlg.cmdOK(), Qt::LeftButton);
-    QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(settings.portDevice(2), QStringLiteral("/dev/ttyACM7"));
-    QCOMPARE(settings.portDevice(4), QStringLiteral("/dev/ttyUSB3"));
-    // Stored in the "Ports" group, and only what changed.
-    QSettings file(ini, QSettings::IniFormat);
-    QCOMPARE(file.value(QStringLiteral("Ports/COM2")).toString(), QStringLiteral("/dev/ttyACM7"));
-    QCOMPARE(file.childGroups(), QStringList{QStringLiteral("Ports")});
-    file.beginGroup(QStringLiteral("Ports"));
-    QCOMPARE(file.childKeys(), QStringList{QStringLiteral("COM2")});
-}
-
-void tst_PrintCsv::listedPortStoresItsLocation()
-{
-    QTemporaryDir dir;
-    SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
-    frmPortDevices dlg(settings);
-    // As the system's list shows a port: its path and description.
-    QComboBox* box = dlg.cboCom(1);
-    box->addItem(QStringLiteral("/dev/ttyUSB5 \u2014 USB serial cable"), QStringLiteral("/dev/ttyUSB5"));
-    box->setCurrentIndex(box->count() - 1);
-    QCOMPARE(dlg.devicePath(1), QStringLiteral("/dev/ttyUSB5"));
-    dlg.cmdOK()->click();
-    QCOMPARE(settings.portDevice(1), QStringLiteral("/dev/ttyUSB5"));
-}
-
-void tst_PrintCsv::cancelStoresNothing()
-{
-    QTemporaryDir dir;
-    SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
-    frmPortDevices dlg(settings);
-    showActive(dlg);
-    typeInto(dlg.cboCom(1), QStringLiteral("/dev/ttyACM0"));
-    QTest::mouseClick(dlg.cmdCancel(), Qt::LeftButton);
-    QCOMPARE(dlg.result(), int(QDialog::Rejected));
-    QCOMPARE(settings.portDevice(1), QStringLiteral("/dev/ttyUSB0"));
-
-    frmPortDevices again(settings);
-    showActive(again);
-    typeInto(again.cboCom(1), QStringLiteral("/dev/ttyACM0"));
-    QTest::keyClick(&again, Qt::Key_Escape);
-    QCOMPARE(again.result(), int(QDialog::Rejected));
-    QCOMPARE(settings.portDevice(1), QStringLiteral("/dev/ttyUSB0"));
 }
 
 QTEST_MAIN(tst_PrintCsv)

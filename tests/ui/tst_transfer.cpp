@@ -895,30 +895,56 @@ void tst_Transfer::realMessageBoxes()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-    // Presses each box's default button a moment after it came up.
+    // Presses each box's default button a moment after it came up. A radio
+    // that refuses for good would keep the retry question coming: past a few
+    // boxes or some seconds the way out is taken instead, and the test fails.
+    constexpr int kMaxBoxes = 8;
+    constexpr qint64 kMaxMs = 30000;
     QStringList texts;
     QTimer presser;
     presser.setInterval(20);
     QPointer<QMessageBox> seen;
+    QElapsedTimer clock;
+    bool overran = false;
     QObject::connect(&presser, &QTimer::timeout, &presser, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        const bool tooLong = clock.elapsed() > kMaxMs;
+        if (!box) {
+            if (auto* clone = qobject_cast<frmClone*>(modal); clone && tooLong) {
+                overran = true;
+                clone->reject();
+            }
             return;
+        }
         if (box != seen) {
             seen = box; // give the line a turn or two while the box is up
             return;
         }
         texts << box->text();
+        if (texts.size() > kMaxBoxes || tooLong) {
+            overran = true;
+            for (const auto which : {QMessageBox::Cancel, QMessageBox::No}) {
+                if (QAbstractButton* wayOut = box->button(which)) {
+                    wayOut->click();
+                    return;
+                }
+            }
+        }
         box->defaultButton()->click();
     });
     presser.start();
+    clock.start();
     ReadFromRadio(main);
+    QVERIFY2(!overran, qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(texts, (QStringList{kReadQuestion, kCheckConnection, "Reading completed!"}));
     QVERIFY(app.image() == radio);
     QVERIFY(!app.IsImageModified());
 
     texts.clear();
+    clock.start();
     WriteToRadio(main);
+    QVERIFY2(!overran, qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(texts, (QStringList{kWriteQuestion, "Writing completed!"}));
     presser.stop();
     main.close();

@@ -1,0 +1,189 @@
+// Every shortcut of the main window, pressed as a key: each runs the command
+// its menu item (or the help) names, and none exists that this table does
+// not list.
+
+#include "MainWindowFixture.h"
+#include "SimProcess.h"
+
+#include "channels/ChannelRecord.h"
+#include "image/modMain.h"
+#include "platform/HelpFile.h"
+#include "platform/SettingsStore.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+using namespace ostrilo;
+using ostrilo::test::MainWindowFixture;
+using ostrilo::test::SimProcess;
+
+namespace {
+
+const QString kReadQuestion = QStringLiteral("Read data from radio.\r\nDo you wish to continue?");
+const QString kWriteQuestion = QStringLiteral("Write data to radio.\r\nDo you wish to continue?");
+
+// Stands in for the desktop's handler of file addresses, so that opening the
+// help file is seen and nothing is launched.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// The whole program, with COM1 on a simulated radio so that a transfer
+// command gets as far as its question.
+struct Program {
+    MainWindowFixture fx;
+    SimProcess sim;
+    OpenedFiles opened;
+    QString helpPath;
+};
+
+using Step = std::function<void(Program&)>;
+using Check = std::function<bool(Program&)>;
+
+void editChannel7(Program& p)
+{
+    p.fx.app().apply("Test Edit", [](RadioImage& img) { StoreChannelName(img, 7, "EDIT"); });
+    p.fx.window().updateUndoActions();
+}
+
+void editAndUndo(Program& p)
+{
+    editChannel7(p);
+    p.fx.app().undo();
+    p.fx.window().updateUndoActions();
+}
+
+bool channel7Edited(Program& p) { return LoadChannelName(p.fx.app().image(), 7) == "EDIT"; }
+
+bool asked(Program& p, const QString& text) { return p.fx.dialogs.texts() == QStringList{text}; }
+
+bool askedForFile(Program& p, bool save, const QString& caption)
+{
+    return p.fx.dialogs.fileAsks.size() == 1 && p.fx.dialogs.fileAsks.first().save == save
+           && p.fx.dialogs.fileAsks.first().request.caption == caption;
+}
+
+// One row per key: the item or shortcut that owns it, what to set up, and
+// what shows that its command ran.
+struct ShortcutRow {
+    const char* owner;
+    const char* key;
+    Step before;
+    Check ran;
+};
+
+const ShortcutRow kShortcuts[] = {
+    {"mnuFile_New", "Ctrl+N", {}, [](Program& p) { return asked(p, QStringLiteral("All data will be cleared.")); }},
+    {"mnuFile_Open", "Ctrl+O", {}, [](Program& p) { return askedForFile(p, false, QStringLiteral("Open")); }},
+    {"mnuFile_Save", "Ctrl+S", {}, [](Program& p) { return askedForFile(p, true, QStringLiteral("Save As")); }},
+    // Undo and Redo take the platform's standard keys; these are the Linux desktop's.
+    {"mnuEdit_Undo", "Ctrl+Z", editChannel7, [](Program& p) { return !channel7Edited(p); }},
+    {"mnuEdit_Undo", "Alt+Backspace", editChannel7, [](Program& p) { return !channel7Edited(p); }},
+    {"mnuEdit_Redo", "Ctrl+Y", editAndUndo, channel7Edited},
+    {"mnuEdit_Redo", "Ctrl+Shift+Z", editAndUndo, channel7Edited},
+    {"mnuEdit_Redo", "Alt+Shift+Backspace", editAndUndo, channel7Edited},
+    {"mnuProgram_Read", "Ctrl+R", {}, [](Program& p) { return asked(p, kReadQuestion); }},
+    {"mnuProgram_Write", "Ctrl+W", {}, [](Program& p) { return asked(p, kWriteQuestion); }},
+    // Help opens the help file beside the program.
+    {"helpShortcut", "F1", {},
+     [](Program& p) { return p.opened.urls == QList<QUrl>{QUrl::fromLocalFile(p.helpPath)}; }},
+};
+
+// Every key of every menu item, toolbar button and shortcut of the window, as "owner key".
+QStringList keysOf(const frmMain& window)
+{
+    QStringList keys;
+    for (const QAction* action : window.findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts())
+            keys << action->objectName() + QLatin1Char(' ') + key.toString();
+    for (const QShortcut* shortcut : window.findChildren<QShortcut*>())
+        for (const QKeySequence& key : shortcut->keys())
+            keys << shortcut->objectName() + QLatin1Char(' ') + key.toString();
+    return keys;
+}
+
+} // namespace
+
+class tst_Shortcuts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyRunsItsCommand_data();
+    void keyRunsItsCommand();
+    void everyShortcutIsListed();
+};
+
+void tst_Shortcuts::keyRunsItsCommand_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kShortcuts)); ++i)
+        QTest::addRow("%s %s", kShortcuts[i].owner, kShortcuts[i].key) << i;
+}
+
+void tst_Shortcuts::keyRunsItsCommand()
+{
+    QFETCH(int, row);
+    const ShortcutRow& r = kShortcuts[row];
+
+    Program p;
+    p.fx.startShown();
+    QVERIFY(p.sim.start());
+    p.fx.settings().setPortDevice(1, p.sim.ptyPath());
+    p.helpPath = p.fx.path(QStringLiteral("help.chm"));
+    QFile help(p.helpPath);
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    p.fx.window().help().registerFile(p.helpPath);
+    if (r.before)
+        r.before(p);
+    // Questions are turned down, so that no command goes further than it must.
+    p.fx.dialogs.answers.enqueue(MsgButton::Cancel);
+
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && focus->window() == &p.fx.window());
+    const QKeySequence key(QString::fromLatin1(r.key));
+    QCOMPARE(key.count(), 1);
+    QTest::keySequence(focus, key);
+    QVERIFY2(r.ran(p), qPrintable(p.fx.dialogs.texts().join(QLatin1Char('|'))));
+}
+
+void tst_Shortcuts::everyShortcutIsListed()
+{
+    MainWindowFixture fx;
+    fx.start();
+    QStringList listed;
+    for (const ShortcutRow& r : kShortcuts)
+        listed << QString::fromLatin1(r.owner) + QLatin1Char(' ') + QKeySequence(QString::fromLatin1(r.key)).toString();
+    const QStringList present = keysOf(fx.window());
+    QStringList unlisted;
+    for (const QString& key : present)
+        if (!listed.contains(key))
+            unlisted << key;
+    QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("not in the table: ") + unlisted.join(QStringLiteral(", "))));
+    QStringList gone;
+    for (const QString& key : listed)
+        if (!present.contains(key))
+            gone << key;
+    QVERIFY2(gone.isEmpty(), qPrintable(QStringLiteral("in the table only: ") + gone.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(tst_Shortcuts)
+#include "tst_shortcuts.moc"
