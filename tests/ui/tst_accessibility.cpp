@@ -11,6 +11,7 @@
 #include "ui/frmAbout.h"
 #include "ui/frmClone.h"
 #include "ui/frmEmbMsg.h"
+#include "ui/frmImportPlacement.h"
 #include "ui/frmMain.h"
 #include "ui/frmMemoryMap.h"
 #include "ui/frmModelInfo.h"
@@ -18,6 +19,7 @@
 #include "ui/frmOptFeatures.h"
 #include "ui/frmPortDevices.h"
 #include "ui/frmRadio.h"
+#include "ui/frmReport.h"
 #include "ui/frmVfoEdit.h"
 
 #include <QAbstractButton>
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -88,6 +91,20 @@ const WindowRow kWindows[] = {
     {"Radio", [](MainWindowFixture& fx) { return dialog(std::make_unique<frmRadio>(fx.app(), fx.dialogs, &fx.window())); }},
     {"About", [](MainWindowFixture& fx) { return dialog(std::make_unique<frmAbout>(&fx.window())); }},
     {"Port Devices", [](MainWindowFixture& fx) { return dialog(std::make_unique<frmPortDevices>(fx.settings(), &fx.window())); }},
+    {"Import placement",
+     [](MainWindowFixture& fx) {
+         CsvPlacement proposed;
+         proposed.inOrder = true;
+         proposed.start = 5;
+         return dialog(std::make_unique<frmImportPlacement>(proposed, &fx.window()));
+     }},
+    {"Report",
+     [](MainWindowFixture& fx) {
+         Report r;
+         r.summary = QStringLiteral("2 channels imported");
+         r.sections << ReportSection{QStringLiteral("Names shortened to 5 characters:"), {QStringLiteral("channels 1-2")}};
+         return dialog(std::make_unique<frmReport>(r, &fx.window()));
+     }},
     // Shown, it would start a transfer; its controls are named all the same.
     {"Transfer",
      [](MainWindowFixture& fx) {
@@ -295,9 +312,19 @@ void tst_Accessibility::tabReachesEveryControl()
         reached.insert(focus);
         QTest::keyClick(focus, Qt::Key_Tab);
     }
+    // Tab stops once in a group of exclusive radio buttons; the arrows choose within it.
+    auto reachedGroupOf = [&](const QWidget* control) {
+        const auto* radio = qobject_cast<const QRadioButton*>(control);
+        if (!radio || !radio->autoExclusive())
+            return false;
+        for (QWidget* other : reached)
+            if (qobject_cast<QRadioButton*>(other) && other->parentWidget() == control->parentWidget())
+                return true;
+        return false;
+    };
     QStringList missed;
     for (QWidget* control : expected)
-        if (!reached.contains(control))
+        if (!reached.contains(control) && !reachedGroupOf(control))
             missed << describe(control);
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
     QVERIFY2(fx_->dialogs.messages.isEmpty(), qPrintable(fx_->dialogs.texts().join(QStringLiteral("|"))));
