@@ -64,6 +64,10 @@ ChannelGrid::ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent)
     }
     horizontalHeader()->setStretchLastSection(false);
 
+    // The channel numbers select whole rows and drag them; the header's own
+    // clicking stays off.
+    verticalHeader()->viewport()->installEventFilter(this);
+
     d->corner = findChild<QAbstractButton*>();
     if (d->corner)
         d->corner->installEventFilter(this);
@@ -240,7 +244,7 @@ void ChannelGrid::keyPressEvent(QKeyEvent* event)
         EnterOnGrid();
         return;
     }
-    if (runRowShortcut(event, false))
+    if (runRowShortcut(event, false) || extendSelectionKey(event))
         return;
 
     QChar typed;
@@ -283,6 +287,17 @@ void ChannelGrid::mouseReleaseEvent(QMouseEvent* event)
 
 bool ChannelGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == verticalHeader()->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return channelNumberMouse(static_cast<QMouseEvent*>(event));
+        default:
+            return false;
+        }
+    }
     if (watched == d->corner && d->corner) {
         switch (event->type()) {
         case QEvent::Paint: {
@@ -339,6 +354,13 @@ bool ChannelGrid::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == d->cboQtDqt || watched == d->cboPowerScan) {
         switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Alt+Up and Alt+Down open and close the list here, not move channels.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::AltModifier)
+                event->accept();
+            return false;
+        }
         case QEvent::KeyPress:
             return listEditorKey(static_cast<QKeyEvent*>(event));
         case QEvent::FocusOut:

@@ -6,8 +6,11 @@
 #include "ui/ChannelGrid.h"
 
 #include <QKeyEvent>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QAbstractButton;
 
@@ -41,6 +44,18 @@ struct ChannelGrid::Private {
     bool hasCopy = false;
     ChannelData copyData;
     QStringList copyTexts;
+    // A copy of several rows; empty when the last copy was of one.
+    std::vector<ChannelData> copyBlock;
+
+    // Where Shift+click and Shift+Up/Down extend the selection from.
+    int anchorChannel = 0;
+    // Dragging rows by their channel numbers.
+    bool dragPending = false;
+    bool dragging = false;
+    int pressChannel = 0;
+    QPoint pressPos;
+    int dropTarget = 0;
+    QWidget* dropIndicator = nullptr;
 };
 
 // Ctrl as the only modifier (the keypad flag does not count).
