@@ -2,10 +2,15 @@
 // (in the Edit menu and the grid's "MemCH Edit" popup) and what they run.
 #include "ui/frmMain.h"
 
+#include "channels/ChannelClipboard.h"
+#include "image/modMain.h"
+#include "platform/UserDialogs.h"
 #include "ui/ChannelFindBar.h"
 #include "ui/ChannelGrid.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 
 namespace ostrilo {
@@ -89,7 +94,38 @@ void frmMain::EditFind()
 void frmMain::EditPasteFromClipboard()
 {
     CommitCellEditor();
-    // Filled in with the clipboard import.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::string text = clipboard ? clipboard->text().toStdString() : std::string();
+    const int first = grid_->currentChannel();
+    const RenumberedRows rows = RenumberCsvRows(text, first);
+    if (rows.left > 0) {
+        Message question;
+        question.text = tr("%1 of the %2 rows do not fit below channel %3.").arg(rows.left).arg(rows.rows).arg(first)
+                        + QLatin1Char('\n') + tr("Paste the %1 that fit?").arg(rows.rows - rows.left);
+        question.caption = kAppTitle;
+        question.icon = MsgIcon::Exclamation;
+        question.buttons = {MsgButton::Yes, MsgButton::No};
+        question.defaultButton = MsgButton::No;
+        if (dialogs_.message(this, question) != MsgButton::Yes)
+            return;
+    }
+
+    // The rows go in as Import CSV takes a file, as one step, with its report.
+    CsvImportResult result;
+    const bool changed = app_.apply("Paste from Clipboard", [&](RadioImage& img) {
+        result = ImportChannelsCsv(img, rows.csv, app_.band());
+    });
+    if (changed) {
+        grid_->RefreshRows();
+        const int last = first + rows.rows - rows.left - 1;
+        grid_->selectChannels(ChannelRange(first, last), first);
+    }
+    updateUndoActions();
+
+    Message report;
+    report.text = QString::fromStdString(CsvImportReportText(result));
+    report.icon = result.imported > 0 ? MsgIcon::Information : MsgIcon::Exclamation;
+    dialogs_.message(this, report);
 }
 
 } // namespace ostrilo

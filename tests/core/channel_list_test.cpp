@@ -1,3 +1,4 @@
+#include "channels/ChannelClipboard.h"
 #include "channels/ChannelListOperations.h"
 #include "channels/ChannelRecord.h"
 #include "image/Bcd.h"
@@ -250,6 +251,61 @@ TEST(ChannelListOperations, FindByNameOrFrequency)
     RadioImage duplex = image;
     StoreTxFrequency(duplex, 4, "144.00000", "144.60000");
     EXPECT_EQ(FindChannel(duplex, "144.6", 1, true, true), 4);
+}
+
+TEST(ChannelClipboard, RowsAreRenumberedInOrderFromTheFirstChannel)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        int first;
+        const char* expected;
+        int rows;
+        int left;
+    } rows[] = {
+        {"our own copy", "Location,Name,Frequency\n7,A,145.0\n9,B,146.0\n", 20,
+         "Location,Name,Frequency\n20,A,145.0\n21,B,146.0\n", 2, 0},
+        {"a spreadsheet: tabs, CRLF, a quoted cell", "Name\tLocation\tFrequency\r\n\"A,1\"\t1\t145.0\r\nB\t\t146.0\r\n", 1,
+         "Name,Location,Frequency\n\"A,1\",1,145.0\nB,2,146.0\n", 2, 0},
+        {"no Location column", "Frequency,Name\n145.0,A\n", 5, "Location,Frequency,Name\n5,145.0,A\n", 1, 0},
+        {"short row", "Frequency,Name,Location\n145.0\n", 5, "Frequency,Name,Location\n145.0,,5\n", 1, 0},
+        {"past 128", "Location,Frequency\n1,145.0\n2,146.0\n3,147.0\n", 127,
+         "Location,Frequency\n127,145.0\n128,146.0\n", 3, 1},
+        // Comment and blank lines stay, so the import's line numbers are the text's.
+        {"comments and blank lines", "\xEF\xBB\xBF# from elsewhere\nLocation,Frequency\n\n1,145.0\n# note\n2,146.0", 3,
+         "# from elsewhere\nLocation,Frequency\n\n3,145.0\n# note\n4,146.0\n", 2, 0},
+        {"a line break inside quotes", "Location,Name,Frequency\n1,\"A\nB\",145.0\n", 9,
+         "Location,Name,Frequency\n9,\"A\nB\",145.0\n", 1, 0},
+        {"nothing", "", 1, "", 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const RenumberedRows result = RenumberCsvRows(r.text, r.first);
+        EXPECT_EQ(result.csv, r.expected);
+        EXPECT_EQ(result.rows, r.rows);
+        EXPECT_EQ(result.left, r.left);
+    }
+}
+
+TEST(ChannelClipboard, CopiedChannelsImportUnderTheirNewNumbers)
+{
+    RadioImage source = sortImage();
+    const std::string text = ChannelsCsvText(source, {1, 2, 3, 4});
+    // The empty channel 3 has no line.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    EXPECT_EQ(text.substr(0, text.find('\n')), kCsvHeader);
+
+    RadioImage target = filledImage();
+    const RadioImage before = target;
+    const RenumberedRows rows = RenumberCsvRows(text, 60);
+    const CsvImportResult result = ImportChannelsCsv(target, rows.csv, ApplyModelCode(target));
+    EXPECT_EQ(result.imported, 3);
+    for (const auto& [to, from] : std::map<int, int>{{60, 1}, {61, 2}, {62, 4}}) {
+        EXPECT_EQ(ChannelRowFromImage(target, to), ChannelRowFromImage(source, from)) << to;
+        EXPECT_EQ(LoadChannelName(target, to), LoadChannelName(source, from)) << to;
+    }
+    EXPECT_EQ(raw(target, 63), raw(before, 63));
+    EXPECT_EQ(raw(target, 59), raw(before, 59));
 }
 
 } // namespace

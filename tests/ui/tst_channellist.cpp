@@ -128,6 +128,7 @@ private slots:
     void dragAndDrop();
     void setFieldInBulk();
     void find();
+    void pasteFromClipboard();
 };
 
 void tst_ChannelList::selectingRows()
@@ -472,6 +473,62 @@ void tst_ChannelList::find()
     QTest::keyClick(bar->txtFind(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&grid));
+}
+
+void tst_ChannelList::pasteFromClipboard()
+{
+    MainWindowFixture f;
+    f.startShown();
+    fillChannels(f);
+    const RadioImage original = f.app().image();
+    ChannelGrid& grid = f.grid();
+
+    // Cells copied from a spreadsheet: tab-separated, its own column order
+    // and numbers, one row the radio cannot take.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Frequency\tName\tLocation\tPower\tSkip\r\n"
+                                                         "146.52\tsimplex\t1\tLow\t\r\n"
+                                                         "27.185\tCB\t2\t\t\r\n"
+                                                         "145.0125\tpark\t200\tHigh\tS\r\n"));
+    clickNumber(grid, 20);
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.last().icon, MsgIcon::Information);
+    QVERIFY2(f.dialogs.last().text.startsWith(QStringLiteral("2 channels imported, 1 row skipped.")),
+             qPrintable(f.dialogs.last().text));
+    QVERIFY(f.dialogs.last().text.contains(QStringLiteral("Line 3: skipped")));
+    QCOMPARE(grid.rowTexts(20), (QStringList{"146.52000", "146.52000", "None", "None", "Low", "Yes"}));
+    QCOMPARE(QString::fromStdString(LoadChannelName(f.app().image(), 20)), QStringLiteral("SIMPL"));
+    QVERIFY(ReadChannel(f.app().image(), 21) == ReadChannel(original, 21)); // the skipped row's place
+    QCOMPARE(grid.rowTexts(22), (QStringList{"145.01250", "145.01250", "None", "None", "High", "No"}));
+    QCOMPARE(QString::fromStdString(LoadChannelName(f.app().image(), 22)), QStringLiteral("PARK"));
+    QCOMPARE(f.action("mnuEdit_Undo")->text(), QStringLiteral("&Undo Paste from Clipboard"));
+    f.action("mnuEdit_Undo")->trigger();
+    QVERIFY(f.app().image() == original);
+
+    // Our own copy, pasted at the end: asked first, then only what fits.
+    selectRange(grid, 4, 6);
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    clickNumber(grid, 127);
+    f.dialogs.clear();
+    f.dialogs.answers.enqueue(MsgButton::Yes);
+    f.action("mnuEdit_PasteFromClipboard")->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("1 of the 3 rows do not fit below channel 127.\nPaste the 2 that fit?"));
+    for (const auto& [to, from] : {std::pair{127, 4}, std::pair{128, 5}}) {
+        QCOMPARE(grid.rowTexts(to), grid.rowTexts(from));
+        QCOMPARE(LoadChannelName(f.app().image(), to), LoadChannelName(f.app().image(), from));
+    }
+    QCOMPARE(selection(grid), (QList<int>{127, 128}));
+
+    // Text that is no channel list changes nothing and says why.
+    f.action("mnuEdit_Undo")->trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("just some words"));
+    f.dialogs.clear();
+    f.action("mnuEdit_PasteFromClipboard")->trigger();
+    QCOMPARE(f.dialogs.last().icon, MsgIcon::Exclamation);
+    QVERIFY(f.dialogs.last().text.startsWith(QStringLiteral("No channel was imported")));
+    QVERIFY(f.app().image() == original);
 }
 
 QTEST_MAIN(tst_ChannelList)
