@@ -129,9 +129,7 @@ void ChannelGrid::showDropIndicator(int target)
         line->setObjectName(QStringLiteral("dropIndicator"));
         line->setFrameShape(QFrame::NoFrame);
         line->setAutoFillBackground(true);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
-        line->setPalette(palette);
+        line->setBackgroundRole(QPalette::Highlight);
         d->dropIndicator = line;
     }
     if (target <= 0) {
