@@ -127,14 +127,8 @@ void ChannelGrid::RefreshFromImage()
 {
     // An edit begun on the image that has just been replaced must not land in the new one.
     discardEditor();
-    const RadioImage& image = d->app.image();
-    for (int n = 1; n <= kRows; ++n) {
-        const auto row = ChannelRowFromImage(image, n);
-        QStringList texts;
-        for (const auto& cell : row.cells)
-            texts << QString::fromStdString(cell);
-        setRowTexts(n, texts);
-    }
+    RefreshRows();
+    clearSelection(); // rows selected in the image before mean nothing in this one
     setCurrentGridCell(1, RxColumn);
     scrollTo(currentIndex());
 }
@@ -144,6 +138,7 @@ void ChannelGrid::ClearAll()
     discardEditor();
     for (int n = 1; n <= kRows; ++n)
         setRowTexts(n, {});
+    clearSelection();
     setCurrentGridCell(1, RxColumn);
     scrollTo(currentIndex());
     setFocus();

@@ -80,6 +80,8 @@ public:
     void Compact();
     // Every row from the image, the current cell and selection staying.
     void RefreshRows();
+    // A question before channels are lost: Yes and No, No the default.
+    bool askToGoOn(const QString& text);
 
     QLineEdit* txtMemChannel() const;
     QComboBox* cboQtDqt() const;

@@ -25,6 +25,17 @@ void ChannelGrid::RefreshRows()
     }
 }
 
+bool ChannelGrid::askToGoOn(const QString& text)
+{
+    Message question;
+    question.text = text;
+    question.caption = kAppTitle;
+    question.icon = MsgIcon::Exclamation;
+    question.buttons = {MsgButton::Yes, MsgButton::No};
+    question.defaultButton = MsgButton::No;
+    return d->dialogs.message(this, question) == MsgButton::Yes;
+}
+
 bool ChannelGrid::applyToRows(const char* name, const std::function<void(RadioImage&)>& op)
 {
     const bool edited = d->app.apply(name, op);
@@ -48,17 +59,10 @@ void ChannelGrid::pasteBlock()
     const int first = currentChannel();
     const int total = static_cast<int>(d->copyBlock.size());
     const int left = ChannelsPastEnd(first, total);
-    if (left > 0) {
-        Message question;
-        question.text = tr("%1 of the %2 copied channels do not fit below channel %3.").arg(left).arg(total).arg(first)
-                        + QLatin1Char('\n') + tr("Paste the %1 that fit?").arg(total - left);
-        question.caption = kAppTitle;
-        question.icon = MsgIcon::Exclamation;
-        question.buttons = {MsgButton::Yes, MsgButton::No};
-        question.defaultButton = MsgButton::No;
-        if (d->dialogs.message(this, question) != MsgButton::Yes)
-            return;
-    }
+    if (left > 0
+        && !askToGoOn(tr("%1 of the %2 copied channels do not fit below channel %3.").arg(left).arg(total).arg(first)
+                      + QLatin1Char('\n') + tr("Paste the %1 that fit?").arg(total - left)))
+        return;
     applyToRows("Paste", [&](RadioImage& img) { PasteChannels(img, first, d->copyBlock); });
 }
 
@@ -77,18 +81,11 @@ void ChannelGrid::insertBlock(const ChannelSelection& channels)
 {
     const int count = static_cast<int>(channels.size());
     const int lost = ChannelsPushedOut(d->app.image(), count);
-    if (lost > 0) {
-        Message question;
-        question.text = tr("CH overflow") + QLatin1Char('\n')
-                        + (lost == 1 ? tr("1 channel at the end will be deleted.")
-                                     : tr("%1 channels at the end will be deleted.").arg(lost));
-        question.caption = kAppTitle;
-        question.icon = MsgIcon::Exclamation;
-        question.buttons = {MsgButton::Yes, MsgButton::No};
-        question.defaultButton = MsgButton::No;
-        if (d->dialogs.message(this, question) != MsgButton::Yes)
-            return;
-    }
+    if (lost > 0
+        && !askToGoOn(tr("CH overflow") + QLatin1Char('\n')
+                      + (lost == 1 ? tr("1 channel at the end will be deleted.")
+                                   : tr("%1 channels at the end will be deleted.").arg(lost))))
+        return;
     ChannelSelection inserted;
     applyToRows("Insert", [&](RadioImage& img) { inserted = InsertChannels(img, channels); });
     if (!inserted.empty())

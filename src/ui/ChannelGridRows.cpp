@@ -99,16 +99,9 @@ void ChannelGrid::InsertChannel()
         return;
     }
     const int channel = currentChannel();
-    if (ReadChannelInUse(d->app.image(), kChannelCount)) {
-        Message question;
-        question.text = tr("CH overflow") + QLatin1Char('\n') + tr("Last channel will be deleted.");
-        question.caption = kAppTitle;
-        question.icon = MsgIcon::Exclamation;
-        question.buttons = {MsgButton::Yes, MsgButton::No};
-        question.defaultButton = MsgButton::No;
-        if (d->dialogs.message(this, question) != MsgButton::Yes)
-            return;
-    }
+    if (ReadChannelInUse(d->app.image(), kChannelCount)
+        && !askToGoOn(tr("CH overflow") + QLatin1Char('\n') + tr("Last channel will be deleted.")))
+        return;
     const bool edited = d->app.apply("Insert", [&](RadioImage& img) { ostrilo::InsertChannel(img, channel); });
     if (channel < kChannelCount)
         shiftRowTexts(kChannelCount, channel + 1, -1);

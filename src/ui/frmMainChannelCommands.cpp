@@ -98,17 +98,10 @@ void frmMain::EditPasteFromClipboard()
     const std::string text = clipboard ? clipboard->text().toStdString() : std::string();
     const int first = grid_->currentChannel();
     const RenumberedRows rows = RenumberCsvRows(text, first);
-    if (rows.left > 0) {
-        Message question;
-        question.text = tr("%1 of the %2 rows do not fit below channel %3.").arg(rows.left).arg(rows.rows).arg(first)
-                        + QLatin1Char('\n') + tr("Paste the %1 that fit?").arg(rows.rows - rows.left);
-        question.caption = kAppTitle;
-        question.icon = MsgIcon::Exclamation;
-        question.buttons = {MsgButton::Yes, MsgButton::No};
-        question.defaultButton = MsgButton::No;
-        if (dialogs_.message(this, question) != MsgButton::Yes)
-            return;
-    }
+    if (rows.left > 0
+        && !grid_->askToGoOn(tr("%1 of the %2 rows do not fit below channel %3.").arg(rows.left).arg(rows.rows).arg(first)
+                             + QLatin1Char('\n') + tr("Paste the %1 that fit?").arg(rows.rows - rows.left)))
+        return;
 
     // The rows go in as Import CSV takes a file, as one step, with its report.
     CsvImportResult result;

@@ -428,7 +428,7 @@ void tst_ChannelList::setFieldInBulk()
     grid.cboPowerScan()->setCurrentIndex(grid.cboPowerScan()->findText(QStringLiteral("Yes")));
     QTest::keyClick(grid.cboPowerScan(), Qt::Key_Return);
     QVERIFY(ReadChannelInScan(f.app().image(), 6));
-    QVERIFY(!ReadChannelInScan(f.app().image(), 5) == !ReadChannelInScan(original, 5));
+    QCOMPARE(ReadChannelInScan(f.app().image(), 5), ReadChannelInScan(original, 5));
     QCOMPARE(f.action("mnuEdit_Undo")->text(), QStringLiteral("&Undo Scan Add"));
 
     f.action("mnuEdit_Undo")->trigger();
