@@ -235,6 +235,10 @@ void ChannelGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int key = event->key();
+    if (key == Qt::Key_Escape && isDraggingRows()) {
+        cancelRowDrag();
+        return;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && noCommandModifier(event)) {
         EnterOnGrid();
         return;

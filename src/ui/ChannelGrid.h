@@ -141,6 +141,11 @@ private:
     bool extendSelectionKey(const QKeyEvent* event);
     void extendSelectionTo(int channel, bool add);
     void showDropIndicator(int target);
+    void followDrag();
+    void endDrag();
+    bool isDraggingRows() const;
+    // Esc while dragging: the rows stay where they were.
+    void cancelRowDrag();
     int dropTargetAt(int y) const;
 
     // The same commands on a selection of several rows (ChannelGridBlocks.cpp).

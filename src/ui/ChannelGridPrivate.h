@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QTimer;
 
 namespace ostrilo {
 
@@ -55,7 +56,9 @@ struct ChannelGrid::Private {
     int pressChannel = 0;
     QPoint pressPos;
     int dropTarget = 0;
+    int dragY = 0; // the pointer, in the channel numbers' coordinates
     QWidget* dropIndicator = nullptr;
+    QTimer* dragScroll = nullptr; // scrolls while the pointer is above or below the rows
 };
 
 // Ctrl as the only modifier (the keypad flag does not count).

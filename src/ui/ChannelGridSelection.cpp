@@ -11,8 +11,10 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace ostrilo {
 
@@ -143,6 +145,47 @@ void ChannelGrid::showDropIndicator(int target)
     d->dropIndicator->raise();
 }
 
+void ChannelGrid::followDrag()
+{
+    // Above or below the rows the list scrolls on by itself, so any row can be reached.
+    const bool outside = d->dragY < 0 || d->dragY >= viewport()->height();
+    if (outside) {
+        if (!d->dragScroll) {
+            d->dragScroll = new QTimer(this);
+            d->dragScroll->setInterval(std::chrono::milliseconds(60));
+            connect(d->dragScroll, &QTimer::timeout, this, [this] {
+                QScrollBar* bar = verticalScrollBar();
+                bar->setValue(bar->value() + (d->dragY < 0 ? -bar->singleStep() : bar->singleStep()));
+                followDrag();
+            });
+        }
+        if (!d->dragScroll->isActive())
+            d->dragScroll->start();
+    } else if (d->dragScroll) {
+        d->dragScroll->stop();
+    }
+    d->dropTarget = dropTargetAt(std::clamp(d->dragY, 0, viewport()->height() - 1));
+    showDropIndicator(d->dropTarget);
+}
+
+void ChannelGrid::endDrag()
+{
+    d->dragPending = false;
+    d->dragging = false;
+    d->dropTarget = 0;
+    if (d->dragScroll)
+        d->dragScroll->stop();
+    showDropIndicator(0);
+}
+
+bool ChannelGrid::isDraggingRows() const { return d->dragging; }
+
+void ChannelGrid::cancelRowDrag()
+{
+    endDrag();
+    d->pressChannel = 0;
+}
+
 bool ChannelGrid::channelNumberMouse(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
@@ -191,14 +234,8 @@ bool ChannelGrid::channelNumberMouse(QMouseEvent* event)
         if (!d->dragging && (pos - d->pressPos).manhattanLength() < QApplication::startDragDistance())
             return true;
         d->dragging = true;
-        // Near the top or bottom edge the list scrolls, so any row can be reached.
-        const int rowStep = verticalScrollBar()->singleStep();
-        if (pos.y() < 0)
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - rowStep);
-        else if (pos.y() >= viewport()->height())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + rowStep);
-        d->dropTarget = dropTargetAt(std::clamp(pos.y(), 0, viewport()->height() - 1));
-        showDropIndicator(d->dropTarget);
+        d->dragY = pos.y();
+        followDrag();
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -206,10 +243,7 @@ bool ChannelGrid::channelNumberMouse(QMouseEvent* event)
             return true;
         const bool dropped = d->dragging;
         const int target = d->dropTarget;
-        d->dragPending = false;
-        d->dragging = false;
-        d->dropTarget = 0;
-        showDropIndicator(0);
+        endDrag();
         if (dropped) {
             MoveSelectionBefore(target);
         } else if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && d->pressChannel > 0) {

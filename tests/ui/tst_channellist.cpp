@@ -386,6 +386,19 @@ void tst_ChannelList::dragAndDrop()
     f.action("mnuEdit_Undo")->trigger();
     QVERIFY(f.app().image() == original);
 
+    // Held below the rows, the list scrolls on by itself; Esc then drops nothing.
+    const int scroll = grid.verticalScrollBar()->value();
+    const QPoint from = numberCenter(grid, 8);
+    QTest::mousePress(numbers, Qt::LeftButton, {}, from);
+    QTest::mouseMove(numbers, from + QPoint(0, 10));
+    QTest::mouseMove(numbers, QPoint(from.x(), numbers->height() + 20));
+    QTRY_VERIFY_WITH_TIMEOUT(grid.verticalScrollBar()->value() >= scroll + 3, 3000);
+    QVERIFY(indicator->isVisible());
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QVERIFY(!indicator->isVisible());
+    QTest::mouseRelease(numbers, Qt::LeftButton, {}, QPoint(from.x(), numbers->height() + 20));
+    QVERIFY(f.app().image() == original);
+
     // A click without moving inside the selection picks that row alone and moves nothing.
     selectRange(grid, 10, 12);
     clickNumber(grid, 11);
