@@ -11,11 +11,13 @@
 #include "image/modMain.h"
 #include "ui/ChannelFindBar.h"
 #include "ui/ChannelGrid.h"
+#include "ui/VfoFrame.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -121,6 +123,7 @@ class tst_ChannelList : public QObject {
 
 private slots:
     void selectingRows();
+    void moveKeysBelongToTheGrid();
     void commands_data();
     void commands();
     void insertAskingAboutChannelsPushedOut();
@@ -172,6 +175,42 @@ void tst_ChannelList::selectingRows()
     QCOMPARE(selection(grid), QList<int>{11});
     QVERIFY(grid.isEditing());
     QCOMPARE(grid.selectedItems().size(), 1);
+}
+
+void tst_ChannelList::moveKeysBelongToTheGrid()
+{
+    MainWindowFixture f;
+    f.startShown();
+    fillChannels(f);
+    const RadioImage original = f.app().image();
+    ChannelGrid& grid = f.grid();
+    clickNumber(grid, 5);
+
+    // In the VFO frame Alt+Up is no channel command.
+    QLineEdit* vfoFreq = f.vfo().txtVfoFreq(0);
+    vfoFreq->setFocus();
+    QTest::keyClick(vfoFreq, Qt::Key_Up, Qt::AltModifier);
+    QVERIFY(f.app().image() == original);
+
+    // In a list editor Alt+Down opens the list, as in any list.
+    grid.setCurrentGridCell(5, ChannelGrid::PowerColumn);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QVERIFY(grid.cboPowerScan()->isVisible());
+    QTest::keyClick(grid.cboPowerScan(), Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(grid.cboPowerScan()->view()->isVisible(), 2000);
+    QVERIFY(f.app().image() == original);
+    grid.cboPowerScan()->hidePopup();
+
+    // In the frequency editor it commits the edit, then moves the channel with it.
+    grid.setCurrentGridCell(5, ChannelGrid::RxColumn);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_1);
+    QTest::keyClicks(grid.txtMemChannel(), "45");
+    QTest::keyClick(grid.txtMemChannel(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(grid.cellText(6, ChannelGrid::RxColumn), QStringLiteral("145.00000"));
+    QCOMPARE(grid.currentChannel(), 6);
+    QCOMPARE(f.action("mnuEdit_Undo")->text(), QStringLiteral("&Undo Move Down"));
 }
 
 void tst_ChannelList::commands_data()
