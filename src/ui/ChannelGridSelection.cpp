@@ -211,10 +211,13 @@ bool ChannelGrid::channelNumberMouse(QMouseEvent* event)
                 channels.erase(std::find(channels.begin(), channels.end(), channel));
             else
                 channels.insert(std::upper_bound(channels.begin(), channels.end(), channel), channel);
-            if (channels.empty())
-                channels.push_back(channel);
-            selectChannels(channels, channel);
-            d->anchorChannel = channel;
+            if (channels.size() > 1) {
+                selectChannels(channels, channel);
+                d->anchorChannel = channel;
+            } else {
+                // What is left is one row: it stays selected, and current.
+                selectWholeRow(channels.empty() ? channel : channels.front());
+            }
         } else {
             // Pressing inside a selection may be the start of dragging it;
             // anywhere else it selects the one row, whole, so that it shows

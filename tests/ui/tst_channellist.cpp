@@ -157,6 +157,16 @@ void tst_ChannelList::selectingRows()
     // Shift+click extends from the last row clicked.
     clickNumber(grid, 126, Qt::ShiftModifier);
     QCOMPARE(selection(grid), (QList<int>{126, 127, 128}));
+    // Taking rows out down to one leaves that one selected and current.
+    clickNumber(grid, 126, Qt::ControlModifier);
+    clickNumber(grid, 128, Qt::ControlModifier);
+    QCOMPARE(selection(grid), QList<int>{127});
+    QCOMPARE(grid.currentChannel(), 127);
+    QVERIFY(grid.item(126, 5)->isSelected());
+    clickNumber(grid, 128, Qt::ControlModifier);
+    QCOMPARE(selection(grid), (QList<int>{127, 128}));
+    clickNumber(grid, 126, Qt::ShiftModifier);
+    QCOMPARE(selection(grid), (QList<int>{126, 127, 128}));
 
     // Shift+Up/Down from the current row; a plain arrow key is the single cell again.
     grid.setFocus();
