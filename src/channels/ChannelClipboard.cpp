@@ -1,5 +1,6 @@
 #include "channels/ChannelClipboard.h"
 
+#include "channels/ChannelCsv.h"
 #include "channels/RowOperations.h"
 
 #include <algorithm>

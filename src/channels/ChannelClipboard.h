@@ -1,8 +1,6 @@
 #pragma once
 
-#include "channels/ChannelCsv.h"
 #include "channels/ChannelListOperations.h"
-#include "image/ModelCode.h"
 #include "image/RadioImage.h"
 
 #include <string>

@@ -91,10 +91,6 @@ void ChannelGrid::extendSelectionTo(int channel, bool add)
         std::sort(channels.begin(), channels.end());
         channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
     }
-    if (channels.size() < 2) {
-        selectChannels(channels, channel);
-        return;
-    }
     selectChannels(channels, channel);
     d->anchorChannel = anchor;
 }

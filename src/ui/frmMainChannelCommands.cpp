@@ -3,6 +3,7 @@
 #include "ui/frmMain.h"
 
 #include "channels/ChannelClipboard.h"
+#include "channels/ChannelCsv.h"
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
 #include "ui/ChannelFindBar.h"

@@ -1,4 +1,5 @@
 #include "channels/ChannelClipboard.h"
+#include "channels/ChannelCsv.h"
 #include "channels/ChannelListOperations.h"
 #include "channels/ChannelRecord.h"
 #include "image/Bcd.h"
