@@ -65,6 +65,10 @@ ChannelGrid::ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent)
     }
     horizontalHeader()->setStretchLastSection(false);
 
+    // The channel numbers select whole rows and drag them; the header's own
+    // clicking stays off.
+    verticalHeader()->viewport()->installEventFilter(this);
+
     d->corner = findChild<QAbstractButton*>();
     if (d->corner)
         d->corner->installEventFilter(this);
@@ -124,14 +128,8 @@ void ChannelGrid::RefreshFromImage()
 {
     // An edit begun on the image that has just been replaced must not land in the new one.
     discardEditor();
-    const RadioImage& image = d->app.image();
-    for (int n = 1; n <= kRows; ++n) {
-        const auto row = ChannelRowFromImage(image, n);
-        QStringList texts;
-        for (const auto& cell : row.cells)
-            texts << QString::fromStdString(cell);
-        setRowTexts(n, texts);
-    }
+    RefreshRows();
+    clearSelection(); // rows selected in the image before mean nothing in this one
     setCurrentGridCell(1, RxColumn);
     scrollTo(currentIndex());
 }
@@ -141,6 +139,7 @@ void ChannelGrid::ClearAll()
     discardEditor();
     for (int n = 1; n <= kRows; ++n)
         setRowTexts(n, {});
+    clearSelection();
     setCurrentGridCell(1, RxColumn);
     scrollTo(currentIndex());
     setFocus();
@@ -237,11 +236,15 @@ void ChannelGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int key = event->key();
+    if (key == Qt::Key_Escape && isDraggingRows()) {
+        cancelRowDrag();
+        return;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && noCommandModifier(event)) {
         EnterOnGrid();
         return;
     }
-    if (runRowShortcut(event, false))
+    if (runRowShortcut(event, false) || extendSelectionKey(event))
         return;
 
     QChar typed;
@@ -284,6 +287,17 @@ void ChannelGrid::mouseReleaseEvent(QMouseEvent* event)
 
 bool ChannelGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == verticalHeader()->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return channelNumberMouse(static_cast<QMouseEvent*>(event));
+        default:
+            return false;
+        }
+    }
     if (watched == d->corner && d->corner) {
         switch (event->type()) {
         case QEvent::Paint: {
@@ -340,6 +354,13 @@ bool ChannelGrid::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == d->cboQtDqt || watched == d->cboPowerScan) {
         switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Alt+Up and Alt+Down open and close the list here, not move channels.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::AltModifier)
+                event->accept();
+            return false;
+        }
         case QEvent::KeyPress:
             return listEditorKey(static_cast<QKeyEvent*>(event));
         case QEvent::FocusOut:

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "channels/ChannelListOperations.h"
+
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <QTableWidget>
 
@@ -54,6 +57,32 @@ public:
     void InsertChannel();
     bool hasCopy() const;
 
+    // Several rows selected by their channel numbers (ChannelGridSelection.cpp).
+    // The selected channels, ascending; the current channel alone unless
+    // more than one whole row is selected.
+    ChannelSelection selectedChannels() const;
+    bool hasBlockSelection() const { return selectedChannels().size() > 1; }
+    // Selects these whole rows (one channel: just the current cell) and makes
+    // `current` the current row, keeping the column.
+    void selectChannels(const ChannelSelection& channels, int current);
+    // Makes `channel` the current row and selects it whole, as a click on its number does.
+    void selectWholeRow(int channel);
+
+    // Commands on the selection (ChannelGridBlocks.cpp); each is one undo step.
+    void MoveUp();
+    void MoveDown();
+    // Takes the selected channels out and puts them back before `target`
+    // (129: after the last), as a drop of the dragged rows does.
+    void MoveSelectionBefore(int target);
+    // The selected rows, or all 128 when one row is selected.
+    void SortByFrequency();
+    void SortByName();
+    void Compact();
+    // Every row from the image, the current cell and selection staying.
+    void RefreshRows();
+    // A question before channels are lost: Yes and No, No the default.
+    bool askToGoOn(const QString& text);
+
     QLineEdit* txtMemChannel() const;
     QComboBox* cboQtDqt() const;
     QComboBox* cboPowerScan() const;
@@ -77,6 +106,8 @@ protected:
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyboardSearch(const QString& search) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     // Grid keys and mouse (ChannelGrid.cpp).
@@ -104,6 +135,31 @@ private:
 
     // Row operations (ChannelGridRows.cpp).
     void shiftRowTexts(int from, int to, int step);
+
+    // Selection by channel numbers, Shift+Up/Down and dragging (ChannelGridSelection.cpp).
+    bool channelNumberMouse(QMouseEvent* event);
+    bool extendSelectionKey(const QKeyEvent* event);
+    void extendSelectionTo(int channel, bool add);
+    void showDropIndicator(int target);
+    void followDrag();
+    void endDrag();
+    bool isDraggingRows() const;
+    // Esc while dragging: the rows stay where they were.
+    void cancelRowDrag();
+    int dropTargetAt(int y) const;
+
+    // The same commands on a selection of several rows (ChannelGridBlocks.cpp).
+    void copyBlock(const ChannelSelection& channels);
+    void pasteBlock();
+    void clearBlock(const ChannelSelection& channels);
+    void deleteBlock(const ChannelSelection& channels);
+    void insertBlock(const ChannelSelection& channels);
+    void moveBy(int step);
+    void rearrangeRange(const char* name, const std::function<void(RadioImage&, const ChannelSelection&)>& op);
+    // Ctrl+Enter in a list editor: its value into every selected channel in use.
+    void setFieldOfSelection();
+    // Runs `op` as the step `name` and shows the image again; true when it changed anything.
+    bool applyToRows(const char* name, const std::function<void(RadioImage&)>& op);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -359,6 +359,10 @@ bool ChannelGrid::frequencyEditorKey(QKeyEvent* event)
 bool ChannelGrid::listEditorKey(QKeyEvent* event)
 {
     const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onlyControl(event) && hasBlockSelection()) {
+        setFieldOfSelection();
+        return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         const int channel = d->editChannel;
         const int column = d->editColumn;

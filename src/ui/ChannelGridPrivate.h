@@ -6,10 +6,14 @@
 #include "ui/ChannelGrid.h"
 
 #include <QKeyEvent>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QAbstractButton;
+class QTimer;
 
 namespace ostrilo {
 
@@ -41,6 +45,20 @@ struct ChannelGrid::Private {
     bool hasCopy = false;
     ChannelData copyData;
     QStringList copyTexts;
+    // A copy of several rows; empty when the last copy was of one.
+    std::vector<ChannelData> copyBlock;
+
+    // Where Shift+click and Shift+Up/Down extend the selection from.
+    int anchorChannel = 0;
+    // Dragging rows by their channel numbers.
+    bool dragPending = false;
+    bool dragging = false;
+    int pressChannel = 0;
+    QPoint pressPos;
+    int dropTarget = 0;
+    int dragY = 0; // the pointer, in the channel numbers' coordinates
+    QWidget* dropIndicator = nullptr;
+    QTimer* dragScroll = nullptr; // scrolls while the pointer is above or below the rows
 };
 
 // Ctrl as the only modifier (the keypad flag does not count).

@@ -1,13 +1,18 @@
 // Copy, paste, clear, delete and insert of whole channels: each moves the
 // channel's record, bitmap bits and name in the image (one undo step) and
-// the six cell texts of its row together, so no refresh is needed.
+// the six cell texts of its row together, so no refresh is needed. With
+// several rows selected they hand over to the block versions.
 
 #include "ui/ChannelGrid.h"
 
+#include "channels/ChannelClipboard.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
 #include "platform/UserDialogs.h"
 #include "ui/ChannelGridPrivate.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace ostrilo {
 
@@ -16,10 +21,19 @@ bool ChannelGrid::hasCopy() const { return d->hasCopy; }
 void ChannelGrid::CopyChannel()
 {
     CommitCellEditor();
-    const int channel = currentChannel();
-    d->copyData = ReadChannel(d->app.image(), channel);
-    d->copyTexts = rowTexts(channel);
-    d->hasCopy = true;
+    const ChannelSelection channels = selectedChannels();
+    if (channels.size() > 1) {
+        copyBlock(channels);
+    } else {
+        const int channel = currentChannel();
+        d->copyData = ReadChannel(d->app.image(), channel);
+        d->copyTexts = rowTexts(channel);
+        d->copyBlock.clear();
+        d->hasCopy = true;
+    }
+    // Also as text, for a spreadsheet or another copy of the program.
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromStdString(ChannelsCsvText(d->app.image(), channels)));
     emit channelCopied();
 }
 
@@ -28,6 +42,10 @@ void ChannelGrid::PasteChannel()
     CommitCellEditor();
     if (!d->hasCopy)
         return;
+    if (d->copyBlock.size() > 1) {
+        pasteBlock();
+        return;
+    }
     const int channel = currentChannel();
     const bool edited =
         d->app.apply("Paste", [&](RadioImage& img) { WriteChannel(img, channel, d->copyData); });
@@ -39,6 +57,10 @@ void ChannelGrid::PasteChannel()
 void ChannelGrid::ClearChannel()
 {
     CommitCellEditor();
+    if (hasBlockSelection()) {
+        clearBlock(selectedChannels());
+        return;
+    }
     const int channel = currentChannel();
     const bool edited = d->app.apply("Clear", [&](RadioImage& img) { ostrilo::ClearChannel(img, channel); });
     setRowTexts(channel, {});
@@ -56,6 +78,10 @@ void ChannelGrid::shiftRowTexts(int from, int to, int step)
 void ChannelGrid::DeleteChannel()
 {
     CommitCellEditor();
+    if (hasBlockSelection()) {
+        deleteBlock(selectedChannels());
+        return;
+    }
     const int channel = currentChannel();
     const bool edited = d->app.apply("Delete", [&](RadioImage& img) { ostrilo::DeleteChannel(img, channel); });
     if (channel < kChannelCount)
@@ -68,17 +94,14 @@ void ChannelGrid::DeleteChannel()
 void ChannelGrid::InsertChannel()
 {
     CommitCellEditor();
-    const int channel = currentChannel();
-    if (ReadChannelInUse(d->app.image(), kChannelCount)) {
-        Message question;
-        question.text = tr("CH overflow") + QLatin1Char('\n') + tr("Last channel will be deleted.");
-        question.caption = kAppTitle;
-        question.icon = MsgIcon::Exclamation;
-        question.buttons = {MsgButton::Yes, MsgButton::No};
-        question.defaultButton = MsgButton::No;
-        if (d->dialogs.message(this, question) != MsgButton::Yes)
-            return;
+    if (hasBlockSelection()) {
+        insertBlock(selectedChannels());
+        return;
     }
+    const int channel = currentChannel();
+    if (ReadChannelInUse(d->app.image(), kChannelCount)
+        && !askToGoOn(tr("CH overflow") + QLatin1Char('\n') + tr("Last channel will be deleted.")))
+        return;
     const bool edited = d->app.apply("Insert", [&](RadioImage& img) { ostrilo::InsertChannel(img, channel); });
     if (channel < kChannelCount)
         shiftRowTexts(kChannelCount, channel + 1, -1);

@@ -3,6 +3,7 @@
 #include "image/modMain.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
+#include "ui/ChannelFindBar.h"
 #include "ui/ChannelGrid.h"
 #include "ui/VfoFrame.h"
 
@@ -89,7 +90,9 @@ void frmMain::buildCentral()
     auto* fraMemChannel = new QGroupBox(tr("Memory Channel"), picMain);
     fraMemChannel->setObjectName(QStringLiteral("fraMemChannel"));
     grid_ = new ChannelGrid(app_, dialogs_, fraMemChannel);
+    findBar_ = new ChannelFindBar(app_, *grid_, fraMemChannel);
     auto* memLayout = new QVBoxLayout(fraMemChannel);
+    memLayout->addWidget(findBar_);
     memLayout->addWidget(grid_);
 
     vfo_ = new VfoFrame(app_, dialogs_, picMain);

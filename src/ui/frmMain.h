@@ -16,6 +16,7 @@ class QToolBar;
 
 namespace ostrilo {
 
+class ChannelFindBar;
 class ChannelGrid;
 class modMain;
 class SettingsStore;
@@ -54,6 +55,7 @@ public:
 
     // The hidden "MemCH Edit" menu, popped up over the grid.
     QMenu* mnuMemCH() const { return mnuMemCH_; }
+    ChannelFindBar* fraFind() const { return findBar_; }
     QToolBar* tlbActions() const { return tlbActions_; }
     // The toolbar button keyed `key` ("New", "Paste", ...), or nullptr.
     QAction* toolbarButton(const QString& key) const;
@@ -89,6 +91,18 @@ public slots:
     void MemChClear();
     void MemChDelete();
     void MemChInsert();
+
+    // Working with many channels (Edit menu and "MemCH Edit"): each acts on
+    // the selected rows, or the current one.
+    void EditMoveUp();
+    void EditMoveDown();
+    void EditSortByFrequency();
+    void EditSortByName();
+    void EditCompact();
+    void EditFind();
+    // Channel rows as CSV text (a spreadsheet, another program) from the
+    // current row on, as Import CSV would take them.
+    void EditPasteFromClipboard();
 
     // Undo and Redo: the image as it was before / after the step, shown afresh.
     void EditUndo();
@@ -126,6 +140,7 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    void buildChannelListItems(QMenu* edit, QMenu* popup);
     void buildCentral();
     void buildStatusBar();
     void RestoreSettings();
@@ -146,6 +161,7 @@ private:
     SettingsStore& settings_;
     HelpFile help_;
     ChannelGrid* grid_ = nullptr;
+    ChannelFindBar* findBar_ = nullptr;
     VfoFrame* vfo_ = nullptr;
     QMenu* mnuMemCH_ = nullptr;
     QToolBar* tlbActions_ = nullptr;

@@ -111,6 +111,7 @@ void frmMain::buildMenus()
     addBar(edit, "mnuEdit_Bar2");
     connect(addItem(edit, "mnuEdit_EmbMsg", tr("Embedded &Message"), 4400), &QAction::triggered, this,
             &frmMain::EditEmbMsg);
+    buildChannelListItems(edit, mnuMemCH_);
 
     QMenu* program = addMenu(bar, "mnuProgram", tr("&Program"), 5);
     connect(addItem(program, "mnuProgram_Read", tr("&Read from Radio"), 5100, QKeySequence(Qt::CTRL | Qt::Key_R)),

@@ -328,9 +328,15 @@ void tst_MainWindow::menuBarAndHiddenMenu()
                                                               "mnuCOM_COM4", "mnuCOM_Bar1", "mnuCOM_PortDevices"}));
     QCOMPARE(names(w.findChild<QMenu*>("mnuEdit")),
              (QStringList{"mnuEdit_Undo", "mnuEdit_Redo", "mnuEdit_BarUndo", "mnuEdit_OptFeatures", "mnuEdit_Bar1",
-                          "mnuEdit_ANI", "mnuEdit_Bar2", "mnuEdit_EmbMsg"}));
-    QCOMPARE(names(w.mnuMemCH()), (QStringList{"mnuMemCH_Copy", "mnuMemCH_Paste", "mnuMemCH_Bar2", "mnuMemCH_Clear",
-                                               "mnuMemCH_Delete", "mnuMemCH_Insert"}));
+                          "mnuEdit_ANI", "mnuEdit_Bar2", "mnuEdit_EmbMsg", "mnuEdit_BarChannels",
+                          "mnuEdit_MoveUp", "mnuEdit_MoveDown", "mnuEdit_SortByFrequency", "mnuEdit_SortByName",
+                          "mnuEdit_Compact", "mnuEdit_Find", "mnuEdit_PasteFromClipboard"}));
+    // The commands for many channels sit in both menus.
+    QCOMPARE(names(w.mnuMemCH()),
+             (QStringList{"mnuMemCH_Copy", "mnuMemCH_Paste", "mnuMemCH_Bar2", "mnuMemCH_Clear", "mnuMemCH_Delete",
+                          "mnuMemCH_Insert", "mnuMemCH_BarChannels", "mnuEdit_MoveUp", "mnuEdit_MoveDown",
+                          "mnuEdit_SortByFrequency", "mnuEdit_SortByName", "mnuEdit_Compact", "mnuEdit_Find",
+                          "mnuEdit_PasteFromClipboard"}));
     QVERIFY(w.findChild<QAction*>("mnuFile_Bar1")->isSeparator());
 
     // "MemCH Edit" exists with its caption but is not in the menu bar.
@@ -365,7 +371,7 @@ void tst_MainWindow::mnemonicsAreUniqueInEachMenu()
     QVERIFY(f.app().undo());
     w.updateUndoActions();
     QCOMPARE(letters(w.findChild<QMenu*>(QStringLiteral("mnuEdit"))->actions()),
-             (QStringList{"U", "D", "O", "R", "M"}));
+             (QStringList{"U", "D", "O", "R", "M", "V", "W", "F", "A", "T", "N", "L"}));
 }
 
 // ---------------------------------------------------------------- toolbar

@@ -5,17 +5,24 @@
 #include "MainWindowFixture.h"
 #include "SimProcess.h"
 
+#include "channels/ChannelListOperations.h"
 #include "channels/ChannelRecord.h"
+#include "image/Bcd.h"
+#include "image/ChannelMaps.h"
 #include "image/modMain.h"
 #include "platform/HelpFile.h"
 #include "platform/SettingsStore.h"
+#include "ui/ChannelFindBar.h"
+#include "ui/ChannelGrid.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QTest>
 #include <QUrl>
@@ -73,6 +80,33 @@ void editAndUndo(Program& p)
 
 bool channel7Edited(Program& p) { return LoadChannelName(p.fx.app().image(), 7) == "EDIT"; }
 
+// Channels 4 to 6 in use, named after themselves, the grid on channel 5.
+void channelsAroundFive(Program& p)
+{
+    RadioImage& img = p.fx.app().image();
+    for (int n = 4; n <= 6; ++n) {
+        img.fill(n * 16, n * 16 + 15, 0x00);
+        StoreFrequencyText(img, n * 16, "145.00000");
+        SetChannelInUse(img, n, true);
+        StoreChannelName(img, n, "CH" + std::to_string(n));
+    }
+    p.fx.window().RefreshMainView();
+    p.fx.grid().selectChannels(ChannelRange(5, 5), 5);
+    p.fx.grid().setFocus();
+}
+
+bool channel5Became(Program& p, int from) { return LoadChannelName(p.fx.app().image(), 5) == "CH" + std::to_string(from); }
+
+ChannelFindBar* findBar(Program& p) { return p.fx.window().findChild<ChannelFindBar*>(); }
+
+// The find bar open on "CH", which channels 4 to 6 hold.
+void findingCh(Program& p)
+{
+    channelsAroundFive(p);
+    findBar(p)->open();
+    findBar(p)->txtFind()->setText(QStringLiteral("CH"));
+}
+
 bool asked(Program& p, const QString& text) { return p.fx.dialogs.texts() == QStringList{text}; }
 
 bool askedForFile(Program& p, bool save, const QString& caption)
@@ -102,6 +136,20 @@ const ShortcutRow kShortcuts[] = {
     {"mnuEdit_Redo", "Alt+Shift+Backspace", editAndUndo, channel7Edited},
     {"mnuProgram_Read", "Ctrl+R", {}, [](Program& p) { return asked(p, kReadQuestion); }},
     {"mnuProgram_Write", "Ctrl+W", {}, [](Program& p) { return asked(p, kWriteQuestion); }},
+    // The channel list's commands, while the grid has the keyboard.
+    {"mnuEdit_MoveUp", "Alt+Up", channelsAroundFive, [](Program& p) { return channel5Became(p, 4); }},
+    {"mnuEdit_MoveDown", "Alt+Down", channelsAroundFive, [](Program& p) { return channel5Became(p, 6); }},
+    {"mnuEdit_Find", "Ctrl+F", channelsAroundFive, [](Program& p) { return findBar(p)->isVisible(); }},
+    {"mnuEdit_PasteFromClipboard", "Ctrl+Shift+V",
+     [](Program& p) {
+         channelsAroundFive(p);
+         QGuiApplication::clipboard()->setText(QStringLiteral("Location,Name,Frequency\n1,PASTE,146.52\n"));
+     },
+     [](Program& p) { return LoadChannelName(p.fx.app().image(), 5) == "PASTE"; }},
+    // The find bar's own keys, while it is open.
+    {"findNext", "F3", findingCh, [](Program& p) { return p.fx.grid().currentChannel() == 6; }},
+    {"findPrevious", "Shift+F3", findingCh, [](Program& p) { return p.fx.grid().currentChannel() == 4; }},
+    {"findClose", "Esc", findingCh, [](Program& p) { return !findBar(p)->isVisible(); }},
     // Help opens the help file beside the program.
     {"helpShortcut", "F1", {},
      [](Program& p) { return p.opened.urls == QList<QUrl>{QUrl::fromLocalFile(p.helpPath)}; }},

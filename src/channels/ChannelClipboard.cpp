@@ -1,0 +1,186 @@
+#include "channels/ChannelClipboard.h"
+
+#include "channels/ChannelCsv.h"
+#include "channels/RowOperations.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ostrilo {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool isBlankField(const std::string& field)
+{
+    return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+std::string lowerTrimmed(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    std::string out = s.substr(b, s.find_last_not_of(" \t") - b + 1);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// One line of the text as written back: a record's fields, or a comment or
+// blank line kept as it was.
+struct Line {
+    bool record = false;
+    std::vector<std::string> fields;
+    std::string verbatim;
+};
+
+// Splits the text into lines and records; a quoted field may hold the
+// separator, quotes ("") and line breaks.
+std::vector<Line> splitLines(std::string_view text, char separator)
+{
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == '#') {
+            const std::size_t end = text.find_first_of("\r\n", pos);
+            lines.push_back({false, {}, std::string(text.substr(pos, end == std::string_view::npos ? end : end - pos))});
+            pos = end == std::string_view::npos ? text.size() : end;
+        } else {
+            Line line{true, {}, {}};
+            std::string field;
+            bool inQuotes = false;
+            while (pos < text.size()) {
+                const char c = text[pos];
+                if (inQuotes) {
+                    if (c == '"' && pos + 1 < text.size() && text[pos + 1] == '"') {
+                        field.push_back('"');
+                        pos += 2;
+                        continue;
+                    }
+                    if (c == '"')
+                        inQuotes = false;
+                    else
+                        field.push_back(c);
+                    ++pos;
+                } else if (c == separator) {
+                    line.fields.push_back(std::move(field));
+                    field.clear();
+                    ++pos;
+                } else if (c == '\r' || c == '\n') {
+                    break;
+                } else if (c == '"' && isBlankField(field)) {
+                    field.clear();
+                    inQuotes = true;
+                    ++pos;
+                } else {
+                    field.push_back(c);
+                    ++pos;
+                }
+            }
+            line.fields.push_back(std::move(field));
+            if (std::all_of(line.fields.begin(), line.fields.end(), isBlankField))
+                line = Line{};
+            lines.push_back(std::move(line));
+        }
+        // One line end: CRLF, LF or CR.
+        if (pos < text.size() && text[pos] == '\r')
+            ++pos;
+        if (pos < text.size() && text[pos] == '\n')
+            ++pos;
+    }
+    return lines;
+}
+
+std::string quoted(const std::string& field)
+{
+    const bool needs = field.find_first_of(",\"\r\n") != std::string::npos
+                       || (!field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' '
+                                              || field.back() == '\t' || field.front() == '#'));
+    if (!needs)
+        return field;
+    std::string out = "\"";
+    for (char c : field) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string ChannelsCsvText(const RadioImage& image, const ChannelSelection& channels)
+{
+    // The export writes every channel in use of an image: give it one that
+    // holds only these.
+    RadioImage scratch = image;
+    for (int k = 1; k <= kChannelCount; ++k)
+        ClearChannel(scratch, k);
+    for (int c : channels)
+        WriteChannel(scratch, c, ReadChannel(image, c));
+    return ExportChannelsCsv(scratch);
+}
+RenumberedRows RenumberCsvRows(std::string_view text, int first)
+{
+    if (text.substr(0, kBom.size()) == kBom)
+        text.remove_prefix(kBom.size());
+    // A spreadsheet puts tab-separated cells on the clipboard.
+    std::string_view firstLine = text;
+    while (!firstLine.empty() && (firstLine.front() == '#' || firstLine.front() == '\r' || firstLine.front() == '\n')) {
+        const std::size_t end = firstLine.find('\n');
+        firstLine = end == std::string_view::npos ? std::string_view() : firstLine.substr(end + 1);
+    }
+    firstLine = firstLine.substr(0, firstLine.find_first_of("\r\n"));
+    const char separator =
+        firstLine.find('\t') != std::string_view::npos && firstLine.find(',') == std::string_view::npos ? '\t' : ',';
+    std::vector<Line> lines = splitLines(text, separator);
+
+    RenumberedRows result;
+    int location = -1;
+    bool header = true;
+    std::string out;
+    for (Line& line : lines) {
+        if (!line.record || line.fields.empty()) {
+            out += line.verbatim;
+            out += '\n';
+            continue;
+        }
+        if (header) {
+            header = false;
+            for (std::size_t i = 0; i < line.fields.size() && location < 0; ++i)
+                if (lowerTrimmed(line.fields[i]) == "location")
+                    location = static_cast<int>(i);
+            if (location < 0) {
+                line.fields.insert(line.fields.begin(), "Location");
+                location = -2; // added in front of every row
+            }
+        } else {
+            ++result.rows;
+            const int channel = first + result.rows - 1;
+            if (channel > kChannelCount) {
+                ++result.left;
+                continue;
+            }
+            if (location == -2) {
+                line.fields.insert(line.fields.begin(), std::to_string(channel));
+            } else {
+                if (line.fields.size() <= static_cast<std::size_t>(location))
+                    line.fields.resize(static_cast<std::size_t>(location) + 1);
+                line.fields[static_cast<std::size_t>(location)] = std::to_string(channel);
+            }
+        }
+        for (std::size_t i = 0; i < line.fields.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += quoted(line.fields[i]);
+        }
+        out += '\n';
+    }
+    result.csv = std::move(out);
+    return result;
+}
+
+} // namespace ostrilo
