@@ -2,6 +2,8 @@
 
 #include "storage/DataFile.h"
 
+#include "OstriloVersion.h"
+
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelRecord.h"
 #include "image/Bcd.h"
@@ -126,7 +128,7 @@ TEST_F(Cli, InvalidInputWritesNothing)
         SCOPED_TRACE(args[0]);
         const CliRun run = Run(args);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "Incorrect File Type\n");
+        EXPECT_EQ(run.err, "ostrilo-cli: " + In("garbage.dat") + ": Incorrect File Type\n");
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir_ / "out.bin"));
     }
@@ -211,7 +213,20 @@ TEST_F(Cli, HelpAndBadArguments)
         EXPECT_NE(readHelp.out.find(option), std::string::npos) << option;
     EXPECT_NE(Run({"write", "--help"}).out.find("--verify"), std::string::npos);
 
+    // "help VERB" is "VERB --help", and "help" alone the whole list.
+    for (const char* verb : kVerbs)
+        EXPECT_EQ(Run({"help", verb}).out, Run({verb, "--help"}).out) << verb;
+    EXPECT_EQ(Run({"help"}).out, help.out);
+    EXPECT_NE(help.out.find("  help [COMMAND]"), std::string::npos);
+    const CliRun version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "ostrilo-cli " + std::string(kProgramVersion) + "\n");
+
     for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                   {"help", "frobnicate"},
+                                                                   {"help", "read", "write"},
+                                                                   {"dump", "-ofile.dat", "a.dat"},
+                                                                   {"dump", "-hx", "a.dat"},
                                                                    {"frobnicate"},
                                                                    {"decode", "one"},
                                                                    {"info"},
@@ -229,6 +244,17 @@ TEST_F(Cli, HelpAndBadArguments)
         EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
+
+    // A port given by number is one of COM1 to COM4; any other number is a
+    // mistake on the command line, found before any port or file is opened.
+    for (const char* port : {"0", "5", "7", "007", "12"}) {
+        SCOPED_TRACE(port);
+        const CliRun read = Run({"read", "--port", port, "-o", In("read.dat")});
+        EXPECT_EQ(read.exitCode, 2);
+        EXPECT_EQ(read.err, std::string("ostrilo-cli: --port takes a device or 1 to 4 (COM1 to COM4), not ") + port + "\n");
+        EXPECT_EQ(Run({"write", "--port", port, In("missing.dat")}).exitCode, 2);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "read.dat"));
 }
 
 // A small image that holds something in every part the dump and diff show.
@@ -423,7 +449,7 @@ Embedded message: Message: "HELLO" -> "HELP"
     Spill(dir_ / "garbage.dat", ByteBuffer{'n', 'o'});
     const CliRun bad = Run({"diff", In("a.dat"), In("garbage.dat")});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(bad.err, "Incorrect File Type\n");
+    EXPECT_EQ(bad.err, "ostrilo-cli: " + In("garbage.dat") + ": Incorrect File Type\n");
     EXPECT_EQ(bad.out, "");
 }
 
@@ -460,6 +486,11 @@ TEST_F(Cli, CsvExportAndImportShareTheChannelListRules)
     EXPECT_FALSE(fs::exists(dir_ / "useless.dat"));
     EXPECT_NE(useless.err.find("nothing imported"), std::string::npos) << useless.err;
     EXPECT_NE(useless.out, "");
+
+    // The short option also takes its value attached.
+    const CliRun attached = Run({"import-csv", In("blank.dat"), known.string(), "-o" + In("attached.dat")});
+    EXPECT_EQ(attached.exitCode, 0) << attached.err;
+    EXPECT_EQ(Slurp(dir_ / "attached.dat"), Slurp(dir_ / "imported.dat"));
 
     const CliRun noOutput = Run({"import-csv", In("blank.dat"), known.string()});
     EXPECT_EQ(noOutput.exitCode, 2);
