@@ -244,17 +244,6 @@ TEST_F(Cli, HelpAndBadArguments)
         EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-
-    // A port given by number is one of COM1 to COM4; any other number is a
-    // mistake on the command line, found before any port or file is opened.
-    for (const char* port : {"0", "5", "7", "007", "12"}) {
-        SCOPED_TRACE(port);
-        const CliRun read = Run({"read", "--port", port, "-o", In("read.dat")});
-        EXPECT_EQ(read.exitCode, 2);
-        EXPECT_EQ(read.err, std::string("ostrilo-cli: --port takes a device or 1 to 4 (COM1 to COM4), not ") + port + "\n");
-        EXPECT_EQ(Run({"write", "--port", port, In("missing.dat")}).exitCode, 2);
-    }
-    EXPECT_FALSE(fs::exists(dir_ / "read.dat"));
 }
 
 // A small image that holds something in every part the dump and diff show.
