@@ -30,16 +30,24 @@ QStringList section(const QString& help, const QString& heading)
     return body;
 }
 
+// Every "-o", "--output" in text, once each.
+QStringList optionWords(const QString& text)
+{
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[a-z][a-z-]*"));
+    QStringList words;
+    for (const auto& match : option.globalMatch(text)) {
+        if (!words.contains(match.captured()))
+            words << match.captured();
+    }
+    return words;
+}
+
 // "-o", "--output" from "  -o, --output FILE.dat   the data file to write".
 QStringList optionNames(const QString& help)
 {
     QStringList names;
-    static const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[a-z][a-z-]*"));
-    for (const QString& line : section(help, QStringLiteral("Options:"))) {
-        const QString left = line.mid(2).section(QStringLiteral("  "), 0, 0);
-        for (const auto& match : option.globalMatch(left))
-            names << match.captured();
-    }
+    for (const QString& line : section(help, QStringLiteral("Options:")))
+        names << optionWords(line.mid(2).section(QStringLiteral("  "), 0, 0));
     return names;
 }
 
@@ -74,9 +82,9 @@ CliHelp readHelp()
 }
 
 // The page as it reads, without font changes and with plain hyphens.
-QString manualText()
+QString manualText(const QString& page = QStringLiteral("ostrilo-cli"))
 {
-    QFile file(kSource + QStringLiteral("/packaging/man/ostrilo-cli.1"));
+    QFile file(kSource + QStringLiteral("/packaging/man/%1.1").arg(page));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("no manual page");
     QString text = QString::fromUtf8(file.readAll());
@@ -118,6 +126,8 @@ private slots:
     void initTestCase();
     void manualPageHasEverything();
     void completionOffersEverything();
+    void otherPagesHaveEveryOption_data();
+    void otherPagesHaveEveryOption();
 
 private:
     CliHelp help_;
@@ -175,6 +185,34 @@ void tst_CliDocs::completionOffersEverything()
     }
     QVERIFY2(missing.isEmpty(),
              qPrintable(QStringLiteral("not offered by packaging/bash-completion/ostrilo-cli: ") + missing.join(u',')));
+}
+
+void tst_CliDocs::otherPagesHaveEveryOption_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("ostrilo") << QStringLiteral(OSTRILO_APP_PATH) << QStringLiteral("ostrilo");
+    QTest::newRow("ostrilo-sim") << QStringLiteral(OSTRILO_SIM_PATH) << QStringLiteral("ostrilo-sim");
+}
+
+void tst_CliDocs::otherPagesHaveEveryOption()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, page);
+    QProcess process;
+    process.start(program, {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 0);
+    // Their usage goes to either stream.
+    const QString usage = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    const QString manual = manualText(page);
+    QStringList missing;
+    for (const QString& option : optionWords(usage)) {
+        if (!hasWord(manual, option))
+            missing << option;
+    }
+    QVERIFY(usage.contains(QStringLiteral("--version")));
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in %1.1: ").arg(page) + missing.join(u',')));
 }
 
 QTEST_GUILESS_MAIN(tst_CliDocs)
