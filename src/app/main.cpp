@@ -1,5 +1,4 @@
 #include "image/modMain.h"
-#include "OstriloVersion.h"
 #include "platform/ProgramArguments.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
@@ -37,8 +36,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Pellanor"));
     QApplication::setApplicationName(QStringLiteral("Ostrilo"));
-    QApplication::setApplicationVersion(
-        QString::fromLatin1(ostrilo::kProgramVersion.data(), qsizetype(ostrilo::kProgramVersion.size())));
+    QApplication::setApplicationVersion(ostrilo::ProgramVersion());
     QApplication::setDesktopFileName(QStringLiteral("ostrilo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
 

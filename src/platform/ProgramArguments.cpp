@@ -47,10 +47,9 @@ ProgramArguments::Action EarlyProgramAction(int argc, const char* const* argv)
     return ProgramArguments::Action::Run;
 }
 
-QString ProgramVersionText()
-{
-    return QStringLiteral("ostrilo %1\n").arg(QString::fromLatin1(kProgramVersion.data(), qsizetype(kProgramVersion.size())));
-}
+QString ProgramVersion() { return QString::fromLatin1(kProgramVersion.data(), qsizetype(kProgramVersion.size())); }
+
+QString ProgramVersionText() { return QStringLiteral("ostrilo %1\n").arg(ProgramVersion()); }
 
 QString ProgramUsageText()
 {

@@ -23,6 +23,8 @@ ProgramArguments ParseProgramArguments(const QStringList& arguments);
 // display: --version or --help anywhere on the line.
 ProgramArguments::Action EarlyProgramAction(int argc, const char* const* argv);
 
+// The version in project(), "1.0"; and the line --version prints.
+QString ProgramVersion();
 QString ProgramVersionText();
 QString ProgramUsageText();
 
