@@ -25,10 +25,10 @@ struct Finished {
     QString err;
 };
 
-// The real program, with its settings in folder, ended after at most timeoutMs.
-Finished runProgram(const QStringList& arguments, const QString& folder, bool display, int timeoutMs = 15000)
+// The real program's surroundings: its settings in folder, and either the
+// offscreen screen or no screen at all.
+QProcessEnvironment programEnvironment(const QString& folder, bool display)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
     env.insert(QStringLiteral("XDG_DATA_HOME"), folder);
@@ -38,7 +38,14 @@ Finished runProgram(const QStringList& arguments, const QString& folder, bool di
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     else
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+// The real program, ended after at most timeoutMs.
+Finished runProgram(const QStringList& arguments, const QString& folder, bool display, int timeoutMs = 15000)
+{
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(folder, display));
     process.start(QStringLiteral(OSTRILO_APP_PATH), arguments);
     Finished result;
     if (!process.waitForFinished(timeoutMs)) {
@@ -184,11 +191,7 @@ void tst_ProgramArguments::givenFileThatCannotBeRead()
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.dat"));
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(programEnvironment(dir.path(), true));
     program.start(QStringLiteral(OSTRILO_APP_PATH), {missing});
     QVERIFY(program.waitForStarted(5000));
     QString err = QStringLiteral("\n"); // so that the first line is found like the others
