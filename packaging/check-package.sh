@@ -69,8 +69,10 @@ test "$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/ostrilo --version)" = "ostril
 test "$(/usr/bin/ostrilo-cli --version)" = "ostrilo-cli $version"
 test "$(/usr/bin/ostrilo-sim --version)" = "ostrilo-sim $version"
 test "$(man -w ostrilo-cli)" = /usr/share/man/man1/ostrilo-cli.1.gz
-# The file type is in the desktop's database once dpkg's triggers have run.
+# The file type is in the desktop's database once dpkg's triggers have run,
+# and the program is the one that opens it.
 grep -qx application/x-ostrilo-data /usr/share/mime/types
+grep -q '^application/x-ostrilo-data=.*ostrilo\.desktop' /usr/share/applications/mimeinfo.cache
 bash -c '. /usr/share/bash-completion/bash_completion; __load_completion ostrilo-cli; complete -p ostrilo-cli' >/dev/null
 
 $SUDO dpkg --purge ostrilo
