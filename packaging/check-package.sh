@@ -73,6 +73,11 @@ test "$(man -w ostrilo-cli)" = /usr/share/man/man1/ostrilo-cli.1.gz
 # and the program is the one that opens it.
 grep -qx application/x-ostrilo-data /usr/share/mime/types
 grep -q '^application/x-ostrilo-data=.*ostrilo\.desktop' /usr/share/applications/mimeinfo.cache
+# As a file manager sees files: ours by their first bytes, another .dat file not.
+content_type() { gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+test "$(content_type tests/data/busy-uhf.dat)" = application/x-ostrilo-data
+printf 'not a radio\000\001\002' >"$tmp/other.dat"
+test "$(content_type "$tmp/other.dat")" != application/x-ostrilo-data
 bash -c '. /usr/share/bash-completion/bash_completion; __load_completion ostrilo-cli; complete -p ostrilo-cli' >/dev/null
 
 $SUDO dpkg --purge ostrilo
