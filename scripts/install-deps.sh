@@ -4,6 +4,9 @@ set -e
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6 libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core"
+# Building the Debian package and checking it (packaging/check-package.sh),
+# and the tests of the file type and the bash completion.
+PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils shared-mime-info man-db bash-completion libglib2.0-bin"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

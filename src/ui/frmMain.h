@@ -67,6 +67,10 @@ public slots:
     // File menu. FileSave and FileSaveAs tell whether the file was written.
     void FileNew();
     void FileOpen();
+    // Open after its dialog: the file at path replaces the image, or
+    // "Incorrect File Type" says why not. A file that cannot be read
+    // changes nothing and shows nothing; unreadable gets the reason.
+    bool OpenDataFile(const QString& path, QString* unreadable = nullptr);
     bool FileSave();
     bool FileSaveAs();
     void FileExit();

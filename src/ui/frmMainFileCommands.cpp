@@ -97,18 +97,25 @@ void frmMain::FileOpen()
     const QString path = dialogs_.openFile(this, request);
     if (path.isEmpty())
         return;
+    OpenDataFile(path);
+}
 
+bool frmMain::OpenDataFile(const QString& path, QString* unreadable)
+{
     // Nothing is touched until the whole file has been read and checked.
     const DataFileResult loaded = ReadDataFile(path.toStdString());
-    if (loaded.status == DataFileStatus::Unreadable)
-        return;
+    if (loaded.status == DataFileStatus::Unreadable) {
+        if (unreadable != nullptr)
+            *unreadable = QString::fromStdString(loaded.error);
+        return false;
+    }
     if (!loaded.ok()) {
         Message error;
         error.text = QString::fromLatin1(kIncorrectFileTypeText.data(), qsizetype(kIncorrectFileTypeText.size()));
         error.caption = QStringLiteral("Error");
         error.icon = MsgIcon::Critical;
         dialogs_.message(this, error);
-        return;
+        return false;
     }
 
     app_.image() = loaded.image;
@@ -120,6 +127,7 @@ void frmMain::FileOpen()
     app_.FileName = path.toStdString();
     UpdateTitle();
     SetPasteEnabled(false);
+    return true;
 }
 
 bool frmMain::FileSave()

@@ -2,6 +2,8 @@
 
 #include "storage/DataFile.h"
 
+#include "OstriloVersion.h"
+
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelRecord.h"
 #include "image/Bcd.h"
@@ -110,7 +112,7 @@ TEST_F(Cli, InvalidInputWritesNothing)
         SCOPED_TRACE(args[0]);
         const CliRun run = Run(args);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "Incorrect File Type\n");
+        EXPECT_EQ(run.err, "ostrilo-cli: " + In("garbage.dat") + ": Incorrect File Type\n");
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir_ / "out.bin"));
     }
@@ -217,7 +219,20 @@ TEST_F(Cli, HelpAndBadArguments)
         EXPECT_NE(readHelp.out.find(option), std::string::npos) << option;
     EXPECT_NE(Run({"write", "--help"}).out.find("--verify"), std::string::npos);
 
+    // "help VERB" is "VERB --help", and "help" alone the whole list.
+    for (const char* verb : kVerbs)
+        EXPECT_EQ(Run({"help", verb}).out, Run({verb, "--help"}).out) << verb;
+    EXPECT_EQ(Run({"help"}).out, help.out);
+    EXPECT_NE(help.out.find("  help [COMMAND]"), std::string::npos);
+    const CliRun version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "ostrilo-cli " + std::string(kProgramVersion) + "\n");
+
     for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                   {"help", "frobnicate"},
+                                                                   {"help", "read", "write"},
+                                                                   {"dump", "-ofile.dat", "a.dat"},
+                                                                   {"dump", "-hx", "a.dat"},
                                                                    {"frobnicate"},
                                                                    {"decode", "one"},
                                                                    {"info"},
@@ -429,7 +444,7 @@ Embedded message: Message: "HELLO" -> "HELP"
     Spill(dir_ / "garbage.dat", ByteBuffer{'n', 'o'});
     const CliRun bad = Run({"diff", In("a.dat"), In("garbage.dat")});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(bad.err, "Incorrect File Type\n");
+    EXPECT_EQ(bad.err, "ostrilo-cli: " + In("garbage.dat") + ": Incorrect File Type\n");
     EXPECT_EQ(bad.out, "");
 }
 
@@ -466,6 +481,11 @@ TEST_F(Cli, CsvExportAndImportShareTheChannelListRules)
     EXPECT_FALSE(fs::exists(dir_ / "useless.dat"));
     EXPECT_NE(useless.err.find("nothing imported"), std::string::npos) << useless.err;
     EXPECT_NE(useless.out, "");
+
+    // The short option also takes its value attached.
+    const CliRun attached = Run({"import-csv", In("blank.dat"), known.string(), "-o" + In("attached.dat")});
+    EXPECT_EQ(attached.exitCode, 0) << attached.err;
+    EXPECT_EQ(Slurp(dir_ / "attached.dat"), Slurp(dir_ / "imported.dat"));
 
     const CliRun noOutput = Run({"import-csv", In("blank.dat"), known.string()});
     EXPECT_EQ(noOutput.exitCode, 2);

@@ -102,6 +102,8 @@ private slots:
     void retriesThenFails();
     void portThatCannotBeOpened_data();
     void portThatCannotBeOpened();
+    void portNumberOutsideComOneToFour_data();
+    void portNumberOutsideComOneToFour();
     void vfoCheckBeforeThePort_data();
     void vfoCheckBeforeThePort();
 
@@ -451,6 +453,27 @@ void tst_CliSerial::portThatCannotBeOpened()
     QCOMPARE(r.err, QStringLiteral("Cannot Open Communication Port\nostrilo-cli: %1\n").arg(reason));
     QVERIFY(!QFileInfo::exists(out));
     QVERIFY(!QFileInfo::exists(backupFolder()));
+}
+
+void tst_CliSerial::portNumberOutsideComOneToFour_data()
+{
+    QTest::addColumn<QString>("port");
+    for (const char* port : {"0", "5", "7", "007", "12"})
+        QTest::newRow(port) << QString::fromLatin1(port);
+}
+
+// A port given by number is one of COM1 to COM4; any other number is a
+// mistake on the command line, found before any port or file is opened.
+void tst_CliSerial::portNumberOutsideComOneToFour()
+{
+    QFETCH(QString, port);
+    const QString out = path(QStringLiteral("read.dat"));
+    const CliRun read = run({QStringLiteral("read"), QStringLiteral("--port"), port, QStringLiteral("-o"), out});
+    QCOMPARE(read.exitCode, 2);
+    QCOMPARE(read.err, QStringLiteral("ostrilo-cli: --port takes a device or 1 to 4 (COM1 to COM4), not %1\n").arg(port));
+    QVERIFY(!QFileInfo::exists(out));
+    const CliRun write = run({QStringLiteral("write"), QStringLiteral("--port"), port, path(QStringLiteral("missing.dat"))});
+    QCOMPARE(write.exitCode, 2);
 }
 
 void tst_CliSerial::vfoCheckBeforeThePort_data()

@@ -3,6 +3,7 @@
 #include "storage/DataFile.h"
 #include "storage/FileAccess.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace ostrilo::cli {
@@ -36,9 +37,15 @@ std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args,
         }
         std::string_view name = arg;
         std::optional<std::string> inlineValue;
-        if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
-            inlineValue = std::string(name.substr(eq + 1));
-            name = name.substr(0, eq);
+        if (name.starts_with("--")) {
+            if (const auto eq = name.find('='); eq != std::string_view::npos) {
+                inlineValue = std::string(name.substr(eq + 1));
+                name = name.substr(0, eq);
+            }
+        } else if (name.size() > 2) {
+            // -oFILE: a short option with its value attached
+            inlineValue = std::string(name.substr(2));
+            name = name.substr(0, 2);
         }
         const OptionSpec* spec = nullptr;
         for (const OptionSpec& option : options) {
@@ -46,7 +53,7 @@ std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args,
                 spec = &option;
         }
         if (spec == nullptr) {
-            error = "unknown option " + std::string(name);
+            error = "unknown option " + (name.starts_with("--") ? std::string(name) : arg);
             return std::nullopt;
         }
         const std::string key(spec->name);
@@ -74,6 +81,14 @@ std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args,
     return parsed;
 }
 
+int ProgramPortNumber(std::string_view value)
+{
+    if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const std::string_view digits = value.substr(std::min(value.find_first_not_of('0'), value.size()));
+    return digits.size() == 1 && digits[0] >= '1' && digits[0] <= '4' ? digits[0] - '0' : -1;
+}
+
 int Fail(std::string_view message, int code)
 {
     std::cerr << kProgram << ": " << message << '\n';
@@ -92,8 +107,7 @@ bool LoadDataFile(const std::string& path, RadioImage& image, int& exitCode)
         return false;
     case DataFileStatus::IncorrectFileType:
         // The program's own words, so that a script can look for them.
-        std::cerr << kIncorrectFileTypeText << '\n';
-        exitCode = kExitFailure;
+        exitCode = Fail(path + ": " + std::string(kIncorrectFileTypeText));
         return false;
     }
     exitCode = kExitFailure;

@@ -50,6 +50,10 @@ struct ParsedArguments {
 std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> options,
                                               std::string& error);
 
+// A --port value that is a number: 1 to 4 for the program's COM1 to COM4,
+// -1 for any other number (no device is named by digits alone), 0 for a device.
+int ProgramPortNumber(std::string_view value);
+
 // "ostrilo-cli: message" on stderr; returns code.
 int Fail(std::string_view message, int code = kExitFailure);
 

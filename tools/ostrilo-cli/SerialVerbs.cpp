@@ -66,9 +66,9 @@ void Pause(std::chrono::milliseconds time)
 // give them; anything else is the device itself.
 QString PortDevice(const std::string& value)
 {
-    if (value.size() == 1 && value[0] >= '1' && value[0] <= '4') {
+    if (const int number = ProgramPortNumber(value); number > 0) {
         const QSettings settings(QStringLiteral("Pellanor"), QStringLiteral("Ostrilo"));
-        return SerialPortDevice(value[0] - '0', settings);
+        return SerialPortDevice(number, settings);
     }
     return QString::fromStdString(value);
 }
@@ -83,6 +83,10 @@ bool ParsePortArguments(const ParsedArguments& args, PortArguments& port, int& e
     const auto device = args.value("--port");
     if (!device || device->empty()) {
         exitCode = Fail("--port DEVICE is needed", kExitUsage);
+        return false;
+    }
+    if (ProgramPortNumber(*device) < 0) {
+        exitCode = Fail("--port takes a device or 1 to 4 (COM1 to COM4), not " + *device, kExitUsage);
         return false;
     }
     port.device = PortDevice(*device);

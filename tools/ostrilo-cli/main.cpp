@@ -6,6 +6,7 @@
 
 #include "CliCommon.h"
 #include "FileVerbs.h"
+#include "OstriloVersion.h"
 #ifdef OSTRILO_CLI_SERIAL
 #include "SerialVerbs.h"
 #endif
@@ -128,9 +129,16 @@ void PrintUsage(std::ostream& out)
     out << "Usage: " << kProgram << " COMMAND ARGUMENTS...\n\nCommands:\n";
     for (const Verb& verb : kVerbs)
         PrintRow(out, "  " + std::string(verb.name) + " " + std::string(verb.synopsis), verb.summary, 44);
+    PrintRow(out, "  help [COMMAND]", "show this help, or that command's help", 44);
     out << "\nOptions:\n";
     PrintRow(out, "  -h, --help", "show this help; after a command, that command's help", 44);
+    PrintRow(out, "  --version", "show the version", 44);
     out << "\n" << kExitCodes;
+}
+
+void PrintHelpVerbUsage(std::ostream& out)
+{
+    out << "Usage: " << kProgram << " help [COMMAND]\n  show the list of commands, or that command's help\n";
 }
 
 void PrintVerbUsage(std::ostream& out, const Verb& verb)
@@ -173,6 +181,26 @@ int Run(const std::vector<std::string>& argv)
         return FailUsage("no command given");
     if (IsHelp(argv[0])) {
         PrintUsage(std::cout);
+        return kExitOk;
+    }
+    if (argv[0] == "--version") {
+        std::cout << kProgram << ' ' << kProgramVersion << '\n';
+        return kExitOk;
+    }
+    if (argv[0] == "help") {
+        // "help VERB" is "VERB --help"
+        if (argv.size() == 1) {
+            PrintUsage(std::cout);
+            return kExitOk;
+        }
+        if (argv.size() == 2 && (argv[1] == "help" || IsHelp(argv[1]))) {
+            PrintHelpVerbUsage(std::cout);
+            return kExitOk;
+        }
+        const Verb* verb = argv.size() == 2 ? FindVerb(argv[1]) : nullptr;
+        if (verb == nullptr)
+            return FailUsage(argv.size() == 2 ? "unknown command '" + argv[1] + "'" : "help takes one command");
+        PrintVerbUsage(std::cout, *verb);
         return kExitOk;
     }
     const Verb* verb = FindVerb(argv[0]);

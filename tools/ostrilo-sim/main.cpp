@@ -7,6 +7,7 @@
 
 #include "image/ModelCode.h"
 #include "image/RadioImage.h"
+#include "OstriloVersion.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,6 +80,7 @@ void usage()
         "                   [--once] [--no-stdin] [--verbose]\n"
         "                   [--no-reply-at-row N] [--wrong-ack-at-row N] [--short-block-at-row N]\n"
         "                   [--hangup-at-row N] [--corrupt-write-at-row N] [--wrong-id] [--garbage-handshake]\n"
+        "       ostrilo-sim --help | --version\n"
         "Prints the path of its pseudo-terminal on the first line, then answers the radio's\n"
         "side of the clone protocol. --image takes a data file or a raw 4096-byte image;\n"
         "--out writes the memory (raw, or a data file for a .dat name) whenever a client\n"
@@ -152,6 +154,9 @@ std::optional<Options> parseOptions(int argc, char** argv)
             o.faults.garbageHandshake = true;
         } else if (a == "--help" || a == "-h") {
             usage();
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("ostrilo-sim %s\n", std::string(ostrilo::kProgramVersion).c_str());
             std::exit(0);
         } else {
             ok = false;

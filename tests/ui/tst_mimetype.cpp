@@ -1,0 +1,150 @@
+// The desktop's file type for data files, from the type definition the
+// package installs, as the desktop's own type database reads it.
+
+#include "image/ModelCode.h"
+#include "image/RadioImage.h"
+#include "storage/DataFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <random>
+
+using namespace ostrilo;
+
+namespace {
+
+const QString kType = QStringLiteral("application/x-ostrilo-data");
+
+QByteArray toQt(const ByteBuffer& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); }
+
+// Images as a radio, the memory map editor or a damaged radio may leave
+// them: mostly one filler value, with a share of bytes from a small or the
+// full alphabet. Between them they give files of one pass and of many, and
+// files where no pass was worth it.
+std::vector<RadioImage> sampleImages()
+{
+    std::vector<RadioImage> images;
+    for (std::uint8_t band : {kBandVhf, kBandUhf}) {
+        RadioImage blank;
+        blank.set(Addr::BandCharacter, band);
+        ResetImageData(blank);
+        images.push_back(blank);
+    }
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int n = 0; n < 400; ++n) {
+        const int filler = n % 3 == 0 ? 0xFF : n % 3 == 1 ? 0x00 : byte(random);
+        const double share = unit(random);
+        const int alphabet = 1 + byte(random);
+        RadioImage image;
+        for (int a = 0; a < RadioImage::kSize; ++a)
+            image.set(a, static_cast<std::uint8_t>(unit(random) < share ? byte(random) % alphabet : filler));
+        images.push_back(image);
+    }
+    return images;
+}
+
+} // namespace
+
+class tst_MimeType : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyDataFileIsKnown();
+    void otherFilesAreNotClaimed_data();
+    void otherFilesAreNotClaimed();
+
+private:
+    QString write(const QString& name, const QByteArray& content);
+
+    QTemporaryDir dir_;
+    QMimeDatabase types_;
+};
+
+void tst_MimeType::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    // One database built from the system's definitions and ours, as the
+    // package's installation builds it, so that priorities are weighed
+    // against every other type's.
+    const QString system = QStringLiteral("/usr/share/mime/packages/freedesktop.org.xml");
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (!QFile::exists(system) || tool.isEmpty())
+        QSKIP("needs shared-mime-info (scripts/install-deps.sh installs it)");
+    const QString packages = dir_.filePath(QStringLiteral("share/mime/packages"));
+    QVERIFY(QDir(dir_.path()).mkpath(packages));
+    QVERIFY(QFile::copy(system, packages + QStringLiteral("/freedesktop.org.xml")));
+    QVERIFY(QFile::copy(QStringLiteral(OSTRILO_SOURCE_DIR "/packaging/ostrilo-mime.xml"),
+                        packages + QStringLiteral("/ostrilo.xml")));
+    QProcess update;
+    update.start(tool, {dir_.filePath(QStringLiteral("share/mime"))});
+    QVERIFY(update.waitForFinished(60000));
+    QVERIFY2(update.exitCode() == 0, update.readAllStandardError().constData());
+    // Before the database is first asked.
+    qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("home")).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", dir_.filePath(QStringLiteral("share")).toLocal8Bit());
+    QVERIFY2(types_.mimeTypeForName(kType).isValid(), "the definition was not read");
+}
+
+QString tst_MimeType::write(const QString& name, const QByteArray& content)
+{
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_MimeType::everyDataFileIsKnown()
+{
+    for (const char* golden : {"blank-vhf.dat", "busy-uhf.dat"}) {
+        const QString path = QStringLiteral(OSTRILO_TESTDATA_DIR "/") + QLatin1String(golden);
+        QCOMPARE(types_.mimeTypeForFile(path).name(), kType);
+    }
+    int plain = 0;
+    for (const RadioImage& image : sampleImages()) {
+        const EncodedDataFile encoded = EncodeDataFile(image);
+        QVERIFY(encoded.ok());
+        plain += encoded.bytes.back() == 0 ? 1 : 0;
+        const QByteArray content = toQt(encoded.bytes);
+        // By content alone, whatever the file is called.
+        for (const QString& name : {QStringLiteral("radio.dat"), QStringLiteral("radio")}) {
+            const QString type = types_.mimeTypeForFile(write(name, content)).name();
+            QVERIFY2(type == kType, qPrintable(name + QStringLiteral(": ") + type + QStringLiteral(", starting ") +
+                                                QString::fromLatin1(content.left(8).toHex(' '))));
+        }
+    }
+    QVERIFY2(plain > 0, "no sample was left uncompressed");
+}
+
+void tst_MimeType::otherFilesAreNotClaimed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    std::mt19937 random(5);
+    QByteArray noise(4200, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    QTest::newRow("noise") << noise;
+    QTest::newRow("zeros") << QByteArray(4113, '\0');
+    QTest::newRow("text") << QByteArray("100 150.5 200\n101 151.0 201\n");
+    QTest::newRow("zeros with a count") << QByteArray("\x00\x00\x07\x11\x00\x00\x09\x00\x00", 9);
+    QTest::newRow("tag lower case") << QByteArray("hadrik\xff\xff\xff\xff");
+    QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+}
+
+void tst_MimeType::otherFilesAreNotClaimed()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(types_.mimeTypeForFile(write(QStringLiteral("other.dat"), content)).name() != kType);
+}
+
+QTEST_GUILESS_MAIN(tst_MimeType)
+#include "tst_mimetype.moc"
