@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
 #include "ui/ChannelGrid.h"
+#include "ui/HelpController.h"
 #include "ui/VfoFrame.h"
 
 #include <QAction>
@@ -75,6 +76,7 @@ frmMain::frmMain(modMain& app, UserDialogs& dialogs, SettingsStore& settings, QW
     if (!appDir_.endsWith(QLatin1Char('/')) && !appDir_.endsWith(QLatin1Char('\\')))
         appDir_ += QLatin1Char('/');
     help_.registerFile(appDir_ + kHelpFileName);
+    helpDesk_ = new HelpController(this, help_, [this] { CommitCellEditor(); }, this);
 }
 
 frmMain::~frmMain() = default;
