@@ -241,9 +241,10 @@ void frmHelp::showTopic(const QString& anchor)
 
 QString frmHelp::currentTopic() const { return browser_->source().fragment(); }
 
-void frmHelp::markCurrentSection()
+void frmHelp::markCurrentSection(const QUrl& shown)
 {
-    const QString anchor = currentTopic();
+    // Not currentTopic(): the browser tells of a new source before its history has it.
+    const QString anchor = shown.fragment();
     const QSignalBlocker quiet(contents_);
     contents_->clearSelection();
     for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
@@ -290,6 +291,9 @@ bool frmHelp::find(QTextDocument::FindFlags flags)
     }
     if (!findBar_->isVisible())
         findBar_->show();
+    // From the part of the manual in view, unless the last match is still there.
+    if (!browser_->viewport()->rect().intersects(browser_->cursorRect()))
+        browser_->setTextCursor(browser_->cursorForPosition(QPoint(0, 0)));
     bool found = browser_->find(text, flags);
     if (!found) {
         // Round the end of the manual, as a reader expects.
@@ -302,6 +306,15 @@ bool frmHelp::find(QTextDocument::FindFlags flags)
             browser_->setTextCursor(before);
     }
     findStatus_->setText(found ? QString() : tr("Not found"));
+    if (found) {
+        // Not on the last line of the view, where the eye does not look for it.
+        const QRect at = browser_->cursorRect();
+        const int height = browser_->viewport()->height();
+        if (at.top() < height / 6 || at.bottom() > height * 5 / 6) {
+            QScrollBar* bar = browser_->verticalScrollBar();
+            bar->setValue(bar->value() + at.top() - height / 3);
+        }
+    }
     return found;
 }
 

@@ -49,7 +49,7 @@ protected:
 
 private:
     void buildContents();
-    void markCurrentSection();
+    void markCurrentSection(const QUrl& shown);
     bool find(QTextDocument::FindFlags flags);
     void escape();
 

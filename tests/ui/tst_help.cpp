@@ -62,6 +62,16 @@ QStringList sectionTitles(const QTextDocument& document)
     return titles;
 }
 
+// Where the heading with `anchor` begins in the document, or -1.
+int headingPosition(const QTextDocument& document, const QString& anchor)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(anchor))
+                return block.position();
+    return -1;
+}
+
 // Opens the window `opener` names: a menu item, or one of the main window's buttons.
 void open(MainWindowFixture& f, const QString& opener)
 {
@@ -147,6 +157,9 @@ void tst_Help::f1InADialogOpensItsSection()
         frmHelp* help = helpOf(f);
         QVERIFY(help && help->isVisible());
         QCOMPARE(help->currentTopic(), topic);
+        QVERIFY(help->contents()->currentItem());
+        QVERIFY(help->contents()->currentItem()->isSelected());
+        QCOMPARE(help->contents()->currentItem()->data(0, Qt::UserRole).toString(), topic);
         // The section's heading is at the top of the text.
         const QTextBlock top = help->browser()->cursorForPosition(QPoint(4, 4)).block();
         QVERIFY2(top.blockFormat().headingLevel() >= 2, qPrintable(top.text()));
@@ -358,6 +371,15 @@ void tst_Help::findBar()
     typeInto(help->findBox(), Qt::Key_Return);
     QCOMPARE(help->findStatus()->text(), QStringLiteral("Not found"));
     QCOMPARE(help->browser()->textCursor().selectionStart(), places.last());
+
+    // A new search starts from the section in view, not from the last match.
+    help->showTopic(QStringLiteral("csv"));
+    help->findBox()->setText(QStringLiteral("radio"));
+    typeInto(help->findBox(), Qt::Key_Return);
+    const int csv = headingPosition(*help->browser()->document(), QStringLiteral("csv"));
+    QVERIFY(csv > 0);
+    QVERIFY(help->browser()->textCursor().selectionStart() > csv);
+    QVERIFY(help->browser()->textCursor().selectionStart() < places.first());
 
     // Esc closes the bar first, then the window.
     typeInto(help->findBox(), Qt::Key_Escape);
