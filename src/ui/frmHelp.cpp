@@ -178,10 +178,12 @@ frmHelp::frmHelp(QWidget* parent)
     connect(previous, &QToolButton::clicked, this, &frmHelp::findPrevious);
     connect(closeFind, &QToolButton::clicked, this, &frmHelp::closeFindBar);
     connect(findBox_, &QLineEdit::textEdited, this, [this] {
-        // Typing searches on from where the last match began.
-        QTextCursor cursor = browser_->textCursor();
-        cursor.setPosition(cursor.selectionStart());
-        browser_->setTextCursor(cursor);
+        // Typing searches on from where the last match began, while it is in view.
+        if (browser_->viewport()->rect().intersects(browser_->cursorRect())) {
+            QTextCursor cursor = browser_->textCursor();
+            cursor.setPosition(cursor.selectionStart());
+            browser_->setTextCursor(cursor);
+        }
         findNext();
     });
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QAction::setEnabled);

@@ -374,8 +374,8 @@ void tst_Help::findBar()
 
     // A new search starts from the section in view, not from the last match.
     help->showTopic(QStringLiteral("csv"));
-    help->findBox()->setText(QStringLiteral("radio"));
-    typeInto(help->findBox(), Qt::Key_Return);
+    help->findBox()->selectAll();
+    typeText(help->findBox(), QStringLiteral("radio"));
     const int csv = headingPosition(*help->browser()->document(), QStringLiteral("csv"));
     QVERIFY(csv > 0);
     QVERIFY(help->browser()->textCursor().selectionStart() > csv);
