@@ -132,23 +132,32 @@ void tst_Help::f1InADialogOpensItsSection_data()
 {
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("topic");
-    QTest::newRow("Channel Edit") << "Channel Edit" << "channel-edit";
-    QTest::newRow("VFO Edit") << "More" << "vfo-edit";
-    QTest::newRow("Option Features") << "mnuEdit_OptFeatures" << "option-features";
-    QTest::newRow("Model Information") << "mnuModel_Info" << "model";
-    QTest::newRow("Memory Map") << "Memory Map" << "memory-map";
-    QTest::newRow("Embedded Message") << "mnuEdit_EmbMsg" << "embedded-message";
-    QTest::newRow("Radio") << "mnuEdit_ANI" << "radio-presets";
-    QTest::newRow("Port Devices") << "mnuCOM_PortDevices" << "port-devices";
-    QTest::newRow("About") << "mnuHelp_About" << "about";
+    QTest::addColumn<bool>("manualOpenBefore");
+    QTest::newRow("Channel Edit") << "Channel Edit" << "channel-edit" << false;
+    QTest::newRow("VFO Edit") << "More" << "vfo-edit" << false;
+    QTest::newRow("Option Features") << "mnuEdit_OptFeatures" << "option-features" << false;
+    QTest::newRow("Model Information") << "mnuModel_Info" << "model" << false;
+    QTest::newRow("Memory Map") << "Memory Map" << "memory-map" << false;
+    QTest::newRow("Embedded Message") << "mnuEdit_EmbMsg" << "embedded-message" << false;
+    QTest::newRow("Radio") << "mnuEdit_ANI" << "radio-presets" << false;
+    QTest::newRow("Port Devices") << "mnuCOM_PortDevices" << "port-devices" << false;
+    QTest::newRow("About") << "mnuHelp_About" << "about" << false;
+    // Open beside the main window first, then blocked by the dialog until F1 there.
+    QTest::newRow("VFO Edit, manual open before") << "More" << "vfo-edit" << true;
 }
 
 void tst_Help::f1InADialogOpensItsSection()
 {
     QFETCH(QString, opener);
     QFETCH(QString, topic);
+    QFETCH(bool, manualOpenBefore);
     MainWindowFixture f;
     f.startShown();
+    if (manualOpenBefore) {
+        f.action(QStringLiteral("mnuHelp_Manual"))->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(helpOf(f)));
+        QApplication::setActiveWindow(&f.window());
+    }
 
     bool checked = false;
     whenModalUp([&](QWidget* dialog) {
