@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -45,43 +46,44 @@ HelpController::HelpController(QWidget* mainWindow, const HelpFile& compiledHelp
     qApp->installEventFilter(this);
 }
 
-HelpController::~HelpController()
-{
-    qApp->removeEventFilter(this);
-    delete window_.data();
-}
+HelpController::~HelpController() { qApp->removeEventFilter(this); }
 
-frmHelp* HelpController::window() const { return window_.data(); }
+frmHelp* HelpController::window() const { return window_.get(); }
 
 void HelpController::showManual(const QString& topic)
 {
     if (!window_)
-        window_ = new frmHelp;
+        window_ = std::make_unique<frmHelp>();
     window_->showTopic(topic);
-
-    // Over a modal dialog the manual would take no input, unless it belongs
-    // to that dialog; once the dialog is gone it is a window of its own again.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == window_)
-        modal = nullptr;
-    window_->winId(); // the native window, to give it its owner
-    QWindow* owner = modal ? modal->windowHandle() : nullptr;
-    if (window_->windowHandle()->transientParent() != owner) {
-        window_->windowHandle()->setTransientParent(owner);
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            QPointer<frmHelp> help = window_;
-            connect(dialog, &QDialog::finished, this, [help] {
-                if (help && help->windowHandle())
-                    help->windowHandle()->setTransientParent(nullptr);
-            });
-        }
-    }
+    followModalWindow();
     if (window_->isMinimized())
         window_->showNormal();
     else
         window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void HelpController::followModalWindow()
+{
+    if (!window_)
+        return;
+    // Over a modal dialog the manual would take no input, unless it belongs
+    // to that dialog; once the dialog is gone it follows the one behind (a
+    // message box's dialog), or is a window of its own again.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == window_.get())
+        modal = nullptr;
+    window_->winId(); // the native window, to give it its owner
+    QWindow* owner = modal ? modal->windowHandle() : nullptr;
+    if (window_->windowHandle()->transientParent() == owner)
+        return;
+    window_->windowHandle()->setTransientParent(owner);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        // Once its exec() has returned, the next modal window is in front.
+        connect(dialog, &QDialog::finished, this,
+                [this] { QTimer::singleShot(0, this, &HelpController::followModalWindow); });
+    }
 }
 
 void HelpController::showHelpFor(const QWidget* widget)
@@ -102,7 +104,7 @@ bool HelpController::eventFilter(QObject* watched, QEvent* event)
         return true;
     auto* widget = static_cast<QWidget*>(watched);
     // F1 in the manual itself tells how to use the manual.
-    if (window_ && widget->window() == window_) {
+    if (window_ && widget->window() == window_.get()) {
         window_->showTopic(QStringLiteral("help-window"));
         return true;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -39,10 +39,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes the manual the own window of the modal dialog in front, or of none.
+    void followModalWindow();
+
     QWidget* mainWindow_;
     const HelpFile& compiledHelp_;
     std::function<void()> commitPending_;
-    QPointer<frmHelp> window_;
+    std::unique_ptr<frmHelp> window_;
 };
 
 } // namespace ostrilo

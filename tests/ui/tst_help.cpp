@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -95,6 +96,7 @@ private slots:
     void manualHoldsEverySectionF1LeadsTo();
     void f1InADialogOpensItsSection_data();
     void f1InADialogOpensItsSection();
+    void f1InAMessageOverADialog();
     void f1InTheMainWindowFollowsTheFocus_data();
     void f1InTheMainWindowFollowsTheFocus();
     void f1OnAHighlightedMenuItem();
@@ -187,7 +189,36 @@ void tst_Help::f1InADialogOpensItsSection()
     QVERIFY(checked);
     // Once the dialog has gone the manual is a window of its own again.
     QVERIFY(helpOf(f)->isVisible());
-    QCOMPARE(helpOf(f)->windowHandle()->transientParent(), nullptr);
+    QTRY_COMPARE(helpOf(f)->windowHandle()->transientParent(), nullptr);
+}
+
+void tst_Help::f1InAMessageOverADialog()
+{
+    MainWindowFixture f;
+    f.startShown();
+    bool checked = false;
+    whenModalUp([&](QWidget* dialog) {
+        // A message box the dialog shows: F1 there tells about the dialog.
+        whenModalUp([&](QWidget* message) {
+            QVERIFY(message != dialog);
+            QVERIFY(QTest::qWaitForWindowActive(message));
+            typeInto(message, Qt::Key_F1);
+            QCOMPARE(helpOf(f)->currentTopic(), QStringLiteral("channel-edit"));
+            QCOMPARE(helpOf(f)->windowHandle()->transientParent(), message->windowHandle());
+        });
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ostrilo"), QStringLiteral("Frequency is out of range."),
+                        QMessageBox::Ok, dialog);
+        box.exec();
+        // With the message gone the manual goes on taking keys beside the dialog.
+        QTRY_COMPARE(helpOf(f)->windowHandle()->transientParent(), dialog->windowHandle());
+        QApplication::setActiveWindow(helpOf(f));
+        QVERIFY(QTest::qWaitForWindowActive(helpOf(f)));
+        typeInto(helpOf(f), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(helpOf(f)->findBar()->isVisible());
+        checked = true;
+    });
+    open(f, QStringLiteral("Channel Edit"));
+    QVERIFY(checked);
 }
 
 void tst_Help::f1InTheMainWindowFollowsTheFocus_data()
