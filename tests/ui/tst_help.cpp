@@ -3,8 +3,10 @@
 // itself holding every section that F1 can lead to.
 
 #include "MainWindowFixture.h"
+#include "SimProcess.h"
 
 #include "image/modMain.h"
+#include "platform/SettingsStore.h"
 #include "ui/ChannelGrid.h"
 #include "ui/HelpController.h"
 #include "ui/HelpManual.h"
@@ -34,6 +36,7 @@
 
 using namespace ostrilo;
 using ostrilo::test::MainWindowFixture;
+using ostrilo::test::SimProcess;
 using ostrilo::test::whenModalUp;
 
 namespace {
@@ -144,6 +147,7 @@ void tst_Help::f1InADialogOpensItsSection_data()
     QTest::newRow("Radio") << "mnuEdit_ANI" << "radio-presets" << false;
     QTest::newRow("Port Devices") << "mnuCOM_PortDevices" << "port-devices" << false;
     QTest::newRow("About") << "mnuHelp_About" << "about" << false;
+    QTest::newRow("transfer window") << "mnuProgram_Read" << "transfer-window" << false;
     // Open beside the main window first, then blocked by the dialog until F1 there.
     QTest::newRow("VFO Edit, manual open before") << "More" << "vfo-edit" << true;
 }
@@ -155,6 +159,12 @@ void tst_Help::f1InADialogOpensItsSection()
     QFETCH(bool, manualOpenBefore);
     MainWindowFixture f;
     f.startShown();
+    // The transfer window needs a radio that answers, slowly enough to press F1.
+    SimProcess sim;
+    if (opener == QLatin1String("mnuProgram_Read")) {
+        QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("vhf"), QStringLiteral("--pace")}));
+        f.settings().setPortDevice(1, sim.ptyPath());
+    }
     if (manualOpenBefore) {
         f.action(QStringLiteral("mnuHelp_Manual"))->trigger();
         QVERIFY(QTest::qWaitForWindowActive(helpOf(f)));
