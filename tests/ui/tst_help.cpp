@@ -379,6 +379,11 @@ void tst_Help::backAndForward()
     help->browser()->setSource(HelpManual::url(QStringLiteral("command-line")));
     typeInto(help, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(help->currentTopic(), QStringLiteral("troubleshooting"));
+
+    // F1 in the manual tells how to use the manual.
+    typeInto(help, Qt::Key_F1);
+    QCOMPARE(help->currentTopic(), QStringLiteral("help-window"));
+    QCOMPARE(contents->currentItem()->text(0), QStringLiteral("Using this manual"));
 }
 
 void tst_Help::findBar()
