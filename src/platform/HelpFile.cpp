@@ -8,9 +8,13 @@ namespace ostrilo {
 
 bool HelpFile::show() const
 {
+#ifdef Q_OS_WIN
     if (path_.isEmpty() || !QFileInfo(path_).isFile())
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path_));
+#else
+    return false;
+#endif
 }
 
 } // namespace ostrilo

@@ -5,6 +5,7 @@
 #include "platform/UserDialogs.h"
 #include "ui/ChannelFindBar.h"
 #include "ui/ChannelGrid.h"
+#include "ui/HelpController.h"
 #include "ui/VfoFrame.h"
 
 #include <QAction>
@@ -76,6 +77,7 @@ frmMain::frmMain(modMain& app, UserDialogs& dialogs, SettingsStore& settings, QW
     if (!appDir_.endsWith(QLatin1Char('/')) && !appDir_.endsWith(QLatin1Char('\\')))
         appDir_ += QLatin1Char('/');
     help_.registerFile(appDir_ + kHelpFileName);
+    helpDesk_ = new HelpController(this, help_, [this] { CommitCellEditor(); }, this);
 }
 
 frmMain::~frmMain() = default;

@@ -18,6 +18,7 @@ namespace ostrilo {
 
 class ChannelFindBar;
 class ChannelGrid;
+class HelpController;
 class modMain;
 class SettingsStore;
 class UserDialogs;
@@ -41,6 +42,8 @@ public:
     ChannelGrid* msgMemChannel() const { return grid_; }
     VfoFrame* fraVfo() const { return vfo_; }
     HelpFile& help() { return help_; }
+    // F1 and the manual's window.
+    HelpController& helpDesk() const { return *helpDesk_; }
 
     QString BuildTitle() const;
     void RefreshMainView();
@@ -126,8 +129,11 @@ public slots:
     void ComPortDevices();
 
     void HelpAbout();
-    // The help file with the desktop's own viewer, when it is there.
+    // F1 in this window: the manual at the section about what has the focus
+    // (or the compiled help file, where it is used).
     void ShowHelpTopic();
+    // About, User Manual: the manual from its start.
+    void ShowUserManual();
 
     // "Channel E&dit" and the VFO frame's "&More".
     void ChannelEdit();
@@ -164,6 +170,7 @@ private:
     UserDialogs& dialogs_;
     SettingsStore& settings_;
     HelpFile help_;
+    HelpController* helpDesk_ = nullptr;
     ChannelGrid* grid_ = nullptr;
     ChannelFindBar* findBar_ = nullptr;
     VfoFrame* vfo_ = nullptr;

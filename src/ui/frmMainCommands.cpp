@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
 #include "ui/ChannelGrid.h"
+#include "ui/HelpController.h"
 #include "ui/TransferCommands.h"
 #include "ui/VfoFrame.h"
 #include "ui/frmAbout.h"
@@ -209,8 +210,15 @@ void frmMain::HelpAbout()
 
 void frmMain::ShowHelpTopic()
 {
+    QWidget* about = focusWidget() ? focusWidget() : this;
     CommitCellEditor();
-    help_.show();
+    helpDesk_->showHelpFor(about);
+}
+
+void frmMain::ShowUserManual()
+{
+    CommitCellEditor();
+    helpDesk_->showManual();
 }
 
 } // namespace ostrilo

@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QToolBar>
 #include <QWidget>
 
@@ -141,12 +140,13 @@ void frmMain::buildMenus()
             &frmMain::ComPortDevices);
 
     QMenu* help = addMenu(bar, "mnuHelp", tr("&About"), 0);
+    QAction* manual = addItem(help, "mnuHelp_Manual", tr("User &Manual"), 0);
+    // F1 is no shortcut of this item: it is caught for every window (HelpController)
+    // and opens the manual at the section about the window in front.
+    manual->setStatusTip(tr("The user manual (F1 opens it at the window in front)"));
+    connect(manual, &QAction::triggered, this, &frmMain::ShowUserManual);
     connect(addItem(help, "mnuHelp_About", tr("&About Ostrilo"), 0), &QAction::triggered, this,
             &frmMain::HelpAbout);
-
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setObjectName(QStringLiteral("helpShortcut"));
-    connect(f1, &QShortcut::activated, this, &frmMain::ShowHelpTopic);
 }
 
 void frmMain::buildToolbar()

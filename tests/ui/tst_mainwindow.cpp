@@ -7,9 +7,11 @@
 
 #include "image/modMain.h"
 #include "ui/ChannelGrid.h"
+#include "ui/HelpController.h"
 #include "ui/VfoFrame.h"
 #include "ui/frmAbout.h"
 #include "ui/frmEmbMsg.h"
+#include "ui/frmHelp.h"
 #include "ui/frmMain.h"
 #include "ui/frmMemoryMap.h"
 #include "ui/frmModelInfo.h"
@@ -276,6 +278,7 @@ void tst_MainWindow::menuItems_data()
     row("mnuCOM", "mnuCOM_COM2", "COM2", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM3", "COM3", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM4", "COM4", QKeySequence(), 6);
+    row("mnuHelp", "mnuHelp_Manual", "User &Manual", QKeySequence(), 0);
     row("mnuHelp", "mnuHelp_About", "&About Ostrilo", QKeySequence(), 0);
 }
 
@@ -736,11 +739,12 @@ void tst_MainWindow::helpFileRegisteredBesideTheProgram()
     QVERIFY(w.AppDir().endsWith(QLatin1Char('/')));
     QCOMPARE(w.help().path(), w.AppDir() + QStringLiteral("MVQD204_e.chm"));
     QCOMPARE(QFileInfo(w.help().path()).absolutePath(), QCoreApplication::applicationDirPath());
-    // No help file beside the test binary: F1 quietly does nothing.
+    // No help file beside the test binary: F1 shows the built-in manual instead.
     QVERIFY(!QFileInfo::exists(w.help().path()));
     QVERIFY(!w.help().show());
     w.ShowHelpTopic();
     QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(w.helpDesk().window() && w.helpDesk().window()->isVisible());
 }
 
 // ---------------------------------------------------------------- closing

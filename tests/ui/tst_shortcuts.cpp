@@ -10,22 +10,20 @@
 #include "image/Bcd.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
-#include "platform/HelpFile.h"
 #include "platform/SettingsStore.h"
 #include "ui/ChannelFindBar.h"
 #include "ui/ChannelGrid.h"
+#include "ui/HelpController.h"
+#include "ui/frmHelp.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QFile>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTest>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -39,27 +37,11 @@ namespace {
 const QString kReadQuestion = QStringLiteral("Read data from radio.\r\nDo you wish to continue?");
 const QString kWriteQuestion = QStringLiteral("Write data to radio.\r\nDo you wish to continue?");
 
-// Stands in for the desktop's handler of file addresses, so that opening the
-// help file is seen and nothing is launched.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 // The whole program, with COM1 on a simulated radio so that a transfer
 // command gets as far as its question.
 struct Program {
     MainWindowFixture fx;
     SimProcess sim;
-    OpenedFiles opened;
-    QString helpPath;
 };
 
 using Step = std::function<void(Program&)>;
@@ -115,6 +97,9 @@ bool askedForFile(Program& p, bool save, const QString& caption)
            && p.fx.dialogs.fileAsks.first().request.caption == caption;
 }
 
+// The owner of the one key that no action or shortcut object holds.
+constexpr const char* kHelpKeyOwner = "HelpController";
+
 // One row per key: the item or shortcut that owns it, what to set up, and
 // what shows that its command ran.
 struct ShortcutRow {
@@ -150,9 +135,10 @@ const ShortcutRow kShortcuts[] = {
     {"findNext", "F3", findingCh, [](Program& p) { return p.fx.grid().currentChannel() == 6; }},
     {"findPrevious", "Shift+F3", findingCh, [](Program& p) { return p.fx.grid().currentChannel() == 4; }},
     {"findClose", "Esc", findingCh, [](Program& p) { return !findBar(p)->isVisible(); }},
-    // Help opens the help file beside the program.
-    {"helpShortcut", "F1", {},
-     [](Program& p) { return p.opened.urls == QList<QUrl>{QUrl::fromLocalFile(p.helpPath)}; }},
+    // F1 is caught for the whole program (a modal dialog would block a
+    // shortcut); here it opens the manual.
+    {kHelpKeyOwner, "F1", {},
+     [](Program& p) { return p.fx.window().helpDesk().window() && p.fx.window().helpDesk().window()->isVisible(); }},
 };
 
 // Every key of every menu item, toolbar button and shortcut of the window, as "owner key".
@@ -195,11 +181,6 @@ void tst_Shortcuts::keyRunsItsCommand()
     p.fx.startShown();
     QVERIFY(p.sim.start());
     p.fx.settings().setPortDevice(1, p.sim.ptyPath());
-    p.helpPath = p.fx.path(QStringLiteral("help.chm"));
-    QFile help(p.helpPath);
-    QVERIFY(help.open(QIODevice::WriteOnly));
-    help.close();
-    p.fx.window().help().registerFile(p.helpPath);
     if (r.before)
         r.before(p);
     // Questions are turned down, so that no command goes further than it must.
@@ -219,7 +200,8 @@ void tst_Shortcuts::everyShortcutIsListed()
     fx.start();
     QStringList listed;
     for (const ShortcutRow& r : kShortcuts)
-        listed << QString::fromLatin1(r.owner) + QLatin1Char(' ') + QKeySequence(QString::fromLatin1(r.key)).toString();
+        if (QLatin1String(r.owner) != QLatin1String(kHelpKeyOwner))
+            listed << QString::fromLatin1(r.owner) + QLatin1Char(' ') + QKeySequence(QString::fromLatin1(r.key)).toString();
     const QStringList present = keysOf(fx.window());
     QStringList unlisted;
     for (const QString& key : present)
