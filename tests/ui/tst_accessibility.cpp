@@ -6,11 +6,13 @@
 
 #include "image/modMain.h"
 #include "platform/SettingsStore.h"
+#include "ui/ChannelFindBar.h"
 #include "ui/ChannelGrid.h"
 #include "ui/VfoFrame.h"
 #include "ui/frmAbout.h"
 #include "ui/frmClone.h"
 #include "ui/frmEmbMsg.h"
+#include "ui/frmHelp.h"
 #include "ui/frmImportPlacement.h"
 #include "ui/frmMain.h"
 #include "ui/frmMemoryMap.h"
@@ -35,6 +37,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <functional>
@@ -104,6 +107,12 @@ const WindowRow kWindows[] = {
          r.summary = QStringLiteral("2 channels imported");
          r.sections << ReportSection{QStringLiteral("Names shortened to 5 characters:"), {QStringLiteral("channels 1-2")}};
          return dialog(std::make_unique<frmReport>(r, &fx.window()));
+     }},
+    {"User Manual", [](MainWindowFixture&) { return dialog(std::make_unique<frmHelp>()); }},
+    {"Main window, find bar open",
+     [](MainWindowFixture& fx) {
+         fx.window().findChild<ChannelFindBar*>()->open();
+         return OpenWindow{&fx.window(), nullptr};
      }},
     // Shown, it would start a transfer; its controls are named all the same.
     {"Transfer",
@@ -194,7 +203,7 @@ struct KnownClash {
     const char* window;
     const char* key;
 };
-constexpr KnownClash kKnownClashes[] = {{"main window", "Alt+M"}};
+constexpr KnownClash kKnownClashes[] = {{"main window", "Alt+M"}, {"Main window, find bar open", "Alt+M"}};
 
 bool isKnownClash(const QString& key)
 {
@@ -306,7 +315,11 @@ void tst_Accessibility::tabReachesEveryControl()
 
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == w.window);
     QSet<QWidget*> reached;
-    for (int presses = 0; presses < 3 * expected.size() && reached.size() < expected.size(); ++presses) {
+    // Inside a page of text Tab goes from link to link before it leaves.
+    int links = 0;
+    for (auto* text : w.window->findChildren<QTextBrowser*>())
+        links += text->toHtml().count(QStringLiteral("href="));
+    for (int presses = 0; presses < 3 * expected.size() + 2 * links && reached.size() < expected.size(); ++presses) {
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus);
         reached.insert(focus);
