@@ -5,6 +5,7 @@
 #include "Progress.h"
 
 #include "clone/CloneSession.h"
+#include "clone/VerifyReport.h"
 #include "image/ModelCode.h"
 #include "platform/BackupStore.h"
 #include "platform/SerialLink.h"
@@ -37,7 +38,8 @@ constexpr int kMaxRetries = 100;
 constexpr std::chrono::milliseconds kSettleAfterWrite = CloneSession::kReplyTimeout;
 // The end message of a read is two bytes: let them leave before the port closes.
 constexpr std::chrono::milliseconds kDrainBeforeClose{50};
-constexpr int kLastVerifiedAddress = 0xFEF; // rows 0..254: row 255 is never written
+// What a shell reports for a program ended by Ctrl+C.
+constexpr int kExitInterrupted = 130;
 
 // The program's names, so that the backups land in the program's folder.
 class CliApplication {
@@ -110,17 +112,26 @@ bool OpenPort(SerialLink& link, const QString& device, int& exitCode)
 // The failure of a transfer that did not complete, reported; returns the exit code.
 int TransferFailed(const TransferResult& result)
 {
-    if (result.outcome == TransferOutcome::ModelWrong) {
+    int exitCode = kExitNoAnswer;
+    if (result.outcome == TransferOutcome::Interrupted) {
+        exitCode = Fail("interrupted", kExitInterrupted);
+    } else if (result.outcome == TransferOutcome::ModelWrong) {
         std::cerr << "Model type is wrong.\n";
-        return Fail("the radio's model code differs from the data file's; nothing was written", kExitWrongModel);
+        exitCode = Fail("the radio's model code differs from the data file's; nothing was written", kExitWrongModel);
+    } else {
+        std::cerr << "Check Connection.\n";
+        std::string why = FailureReason(result);
+        if (result.retriesUsed == 1)
+            why += " (after 1 retry)";
+        else if (result.retriesUsed > 1)
+            why += " (after " + std::to_string(result.retriesUsed) + " retries)";
+        exitCode = Fail(why, kExitNoAnswer);
     }
-    std::cerr << "Check Connection.\n";
-    std::string why = result.error.empty() ? "the radio did not answer" : result.error;
-    if (result.retriesUsed == 1)
-        why += " (after 1 retry)";
-    else if (result.retriesUsed > 1)
-        why += " (after " + std::to_string(result.retriesUsed) + " retries)";
-    return Fail(why, kExitNoAnswer);
+    if (result.partlyWritten)
+        std::cerr << kProgram
+                  << ": warning: writing was not completed: the radio holds a partly written memory and should be "
+                     "written again\n";
+    return exitCode;
 }
 
 bool StderrIsTerminal() { return OSTRILO_ISATTY(2) != 0; }
@@ -152,6 +163,7 @@ int RunRead(const ParsedArguments& args)
     if (!OpenPort(link, port.device, exitCode))
         return exitCode;
 
+    const InterruptGuard guard;
     RadioImage image;
     Progress progress(std::cerr, StderrIsTerminal());
     CloneSession session(CloneDirection::Read, image);
@@ -201,6 +213,7 @@ int RunWrite(const ParsedArguments& args)
     if (!OpenPort(link, port.device, exitCode))
         return exitCode;
 
+    const InterruptGuard guard;
     Progress progress(std::cerr, StderrIsTerminal());
     if (args.has("--backup-first")) {
         // What the radio held before, kept like any read; without it the
@@ -239,13 +252,13 @@ int RunWrite(const ParsedArguments& args)
     Pause(kDrainBeforeClose);
     link.close();
 
-    const std::vector<std::string> differences = DiffImages(image, radio, kLastVerifiedAddress);
+    const ImageDiff differences = DiffImages(image, radio, kLastWrittenAddress);
     if (differences.empty()) {
         std::cout << "Verified: the radio holds " << path << " (rows 00_ to FE_).\n";
         return kExitOk;
     }
-    std::cout << "The radio differs from " << path << ":\n";
-    for (const std::string& line : differences)
+    std::cout << "The radio differs from " << path << " (the file's value -> the radio's):\n";
+    for (const std::string& line : differences.lines())
         std::cout << "  " << line << '\n';
     return Fail("verify failed: the radio does not hold " + path, kExitDifferent);
 }
