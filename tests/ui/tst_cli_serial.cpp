@@ -111,6 +111,8 @@ private slots:
     void vfoCheckBeforeThePort();
 
 private:
+    // The tool with its own data and settings folders.
+    void start(QProcess& process, const QStringList& arguments);
     CliRun run(const QStringList& arguments);
     QString path(const QString& name) const { return dir_->filePath(name); }
     QString dataFile(const QString& name, const RadioImage& image);
@@ -126,14 +128,19 @@ void tst_CliSerial::init()
 }
 
 // The tool runs with its own data and settings folders, never the user's.
-CliRun tst_CliSerial::run(const QStringList& arguments)
+void tst_CliSerial::start(QProcess& process, const QStringList& arguments)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(OSTRILO_CLI_PATH), arguments);
+}
+
+CliRun tst_CliSerial::run(const QStringList& arguments)
+{
+    QProcess process;
+    start(process, arguments);
     CliRun result;
     if (!process.waitForStarted(5000) || !process.waitForFinished(60000)) {
         process.kill();
@@ -453,11 +460,7 @@ void tst_CliSerial::interruptedWriteSaysWhatTheRadioHolds()
                        QStringLiteral("--out"), written, QStringLiteral("--once")}));
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(OSTRILO_CLI_PATH), {QStringLiteral("write"), QStringLiteral("--port"), sim.ptyPath(), file});
+    start(process, {QStringLiteral("write"), QStringLiteral("--port"), sim.ptyPath(), file});
     QVERIFY(process.waitForStarted(5000));
     QByteArray err;
     for (int i = 0; i < 200 && !err.contains("Write data to radio: 10%"); ++i) {

@@ -161,6 +161,21 @@ private:
     bool done_ = false;
 };
 
+// Once the transfer window has counted 100 blocks, ends it as a user would:
+// "button" (Cancel), "close" (the close box) or "escape".
+std::unique_ptr<WhileCloneRuns> stopAtBlock100(const QString& how)
+{
+    return std::make_unique<WhileCloneRuns>([](frmClone& clone) { return clone.prgPercent()->value() >= 100; },
+                                            [how](frmClone& clone) {
+                                                if (how == QLatin1String("button"))
+                                                    QTest::mouseClick(clone.cmdCancel(), Qt::LeftButton);
+                                                else if (how == QLatin1String("close"))
+                                                    clone.close();
+                                                else
+                                                    QTest::keyClick(&clone, Qt::Key_Escape);
+                                            });
+}
+
 // Counts socket activations everywhere in the program: a port that spins on
 // a dead line shows up as thousands.
 class SocketActivity : public QObject {
@@ -548,18 +563,8 @@ void tst_Transfer::abandonedReadLeavesEverythingAsBefore()
     const QString title = rig.main().windowTitle();
 
     std::unique_ptr<WhileCloneRuns> act;
-    if (how != QLatin1String("answer")) {
-        act = std::make_unique<WhileCloneRuns>(
-            [](frmClone& clone) { return clone.prgPercent()->value() >= 100; },
-            [how](frmClone& clone) {
-                if (how == QLatin1String("button"))
-                    QTest::mouseClick(clone.cmdCancel(), Qt::LeftButton);
-                else if (how == QLatin1String("close"))
-                    clone.close();
-                else
-                    QTest::keyClick(&clone, Qt::Key_Escape);
-            });
-    }
+    if (how != QLatin1String("answer"))
+        act = stopAtBlock100(how);
     rig.answer({MsgButton::Ok, MsgButton::Cancel});
     ReadFromRadio(rig.main());
 
@@ -916,18 +921,8 @@ void tst_Transfer::cancelMidWrite()
     const RadioImage sent = rig.app().image();
 
     std::unique_ptr<WhileCloneRuns> act;
-    if (!how.isEmpty()) {
-        act = std::make_unique<WhileCloneRuns>(
-            [](frmClone& clone) { return clone.prgPercent()->value() >= 100; },
-            [how](frmClone& clone) {
-                if (how == QLatin1String("button"))
-                    QTest::mouseClick(clone.cmdCancel(), Qt::LeftButton);
-                else if (how == QLatin1String("close"))
-                    clone.close();
-                else
-                    QTest::keyClick(&clone, Qt::Key_Escape);
-            });
-    }
+    if (!how.isEmpty())
+        act = stopAtBlock100(how);
     // While the question is up the transfer waits: nothing is sent and the
     // reply timer does not ask.
     qint64 sentAtQuestion = -1;
