@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kBroadcastCount = 25;
 
-
 std::string Hex2(unsigned value)
 {
     char text[8];
@@ -72,8 +71,6 @@ std::string MessageText(const RadioImage& image)
 }
 
 std::vector<FieldBits> Bits(const BitField& field, int base = 0) { return {{base + field.offset, field.mask()}}; }
-
-
 
 struct FieldList {
     std::vector<ReportField> fields;

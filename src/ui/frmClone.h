@@ -32,6 +32,10 @@ class UserDialogs;
 // A read fills an image of the window's own and replaces the program's image
 // only once all 256 rows have arrived, so an abandoned read leaves the image,
 // and the main window showing it, as they were.
+//
+// Stopping a write that has sent a block is asked first, and the transfer
+// waits for the answer. A line that goes down is named in the window and in
+// the retry question's details; Retry opens the port again.
 class frmClone : public QDialog {
     Q_OBJECT
 
