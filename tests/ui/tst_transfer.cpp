@@ -596,9 +596,11 @@ void tst_Transfer::pulledCableDoesNotSpin()
     QCoreApplication::instance()->installEventFilter(&activity);
     QList<int> activityAtAsk;
     QList<bool> openAtAsk;
+    QStringList details;
     rig.dialogs().onMessage = [&](const Message& m) {
         if (m.text != kCheckConnection)
             return;
+        details << m.detail;
         activityAtAsk << activity.count;
         if (frmClone* clone = rig.clone())
             openAtAsk << clone->MSComm1()->isOpen();
@@ -612,6 +614,10 @@ void tst_Transfer::pulledCableDoesNotSpin()
 
     QCOMPARE(rig.dialogs().texts(), (QStringList{kReadQuestion, kCheckConnection, kCheckConnection}));
     QCOMPARE(openAtAsk, (QList<bool>{false, false}));
+    // Still gone after Retry: the details say so, and why it would not open.
+    const QString lost = QStringLiteral("The connection to %1 was lost").arg(rig.sim.ptyPath());
+    QVERIFY2(details.at(0).startsWith(lost), qPrintable(details.at(0)));
+    QVERIFY2(details.at(1).startsWith(lost) && details.at(1).count(QLatin1Char('\n')) == 1, qPrintable(details.at(1)));
     // A read of 20 rows takes about a hundred activations; a port spinning
     // on the dead line until the question takes many thousands.
     QVERIFY2(activityAtAsk.at(0) < 400, qPrintable(QString::number(activityAtAsk.at(0))));
