@@ -1,6 +1,7 @@
 #include "clone/CloneSession.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ostrilo {
 
@@ -28,6 +29,32 @@ std::vector<std::uint8_t> blockHeader(std::uint8_t letter, int row, std::size_t 
     return message;
 }
 } // namespace
+
+std::string CloneFailureText(const CloneFailure& failure)
+{
+    std::string where;
+    if (failure.step >= kFirstBlockStep) {
+        const int row = failure.step - kFirstBlockStep;
+        char address[16];
+        std::snprintf(address, sizeof address, "0x%03X", row * RadioImage::kRowSize);
+        where = "row " + std::to_string(row) + " (address " + address + ")";
+    }
+    const char* message = failure.step == 0 ? "the handshake" : "the identification request";
+    switch (failure.kind) {
+    case CloneFailure::Kind::None:
+        break;
+    case CloneFailure::Kind::NoAnswer:
+        return where.empty() ? std::string("the radio did not answer ") + message
+                             : "the radio did not answer at " + where;
+    case CloneFailure::Kind::WrongAnswer:
+        return where.empty() ? std::string("the radio answered ") + message + " wrongly"
+                             : "the radio answered wrongly at " + where;
+    case CloneFailure::Kind::SendRefused:
+        return where.empty() ? std::string("the port refused the data of ") + message
+                             : "the port refused the data of " + where;
+    }
+    return {};
+}
 
 CloneSession::CloneSession(CloneDirection direction, RadioImage& image) : direction_(direction), image_(image) {}
 
@@ -112,6 +139,7 @@ void CloneSession::reset()
     SentStep = kNothingSent;
     AwaitAck = 1;
     InputHalted = false;
+    failure_ = {};
     sendEnabled_ = true;
     phase_ = Phase::Running;
 }
@@ -123,6 +151,7 @@ void CloneSession::start()
     TransferDone = false;
     completed_ = false;
     modelWrong_ = false;
+    blocksSent_ = false;
     rowsStored_.reset();
     reset();
     pump();
@@ -148,12 +177,16 @@ void CloneSession::cancel()
 
 void CloneSession::sendFailed()
 {
-    if (direction_ != CloneDirection::Write || !completed_ || phase_ != Phase::Finishing)
+    const bool lastWriteBlock = direction_ == CloneDirection::Write && completed_ && phase_ == Phase::Finishing;
+    if (!completed_ && failure_.kind == CloneFailure::Kind::None && phase_ != Phase::Closed)
+        failure_ = {CloneFailure::Kind::SendRefused, StepNo};
+    if (!lastWriteBlock)
         return;
     // Only the completion queued behind the block is pending: take it back.
     commands_.clear();
     completed_ = false;
     TransferDone = false;
+    failure_ = {CloneFailure::Kind::SendRefused, StepNo};
     invalidReply();
 }
 
@@ -194,6 +227,8 @@ void CloneSession::sendDue()
     input_.clear();
     commands_.push_back(std::move(send));
     SentStep = StepNo;
+    if (!reading && AwaitAck == 1 && StepNo >= kFirstBlockStep)
+        blocksSent_ = true;
 
     // The reply to the last message is not awaited.
     if ((reading && StepNo == kReadEndStep) || (!reading && StepNo == kWriteLastStep)) {
@@ -233,7 +268,7 @@ void CloneSession::processReply(std::span<const std::uint8_t> reply)
 
     if (AwaitAck == 0 && StepNo != 1) {
         if (reply.size() != kBlockReplyLength) {
-            invalidReply();
+            wrongAnswer();
             return;
         }
         const int row = StepNo - kFirstBlockStep;
@@ -248,7 +283,7 @@ void CloneSession::processReply(std::span<const std::uint8_t> reply)
 
     if (AwaitAck == 0) {
         if (reply.size() != kIdentLength) {
-            invalidReply();
+            wrongAnswer();
             return;
         }
         if (!reading) {
@@ -273,7 +308,7 @@ void CloneSession::processReply(std::span<const std::uint8_t> reply)
             push(Command::Kind::StartReplyTimer, kReplyTimeout);
             return;
         }
-        invalidReply();
+        wrongAnswer();
         return;
     }
 
@@ -288,6 +323,12 @@ void CloneSession::processReply(std::span<const std::uint8_t> reply)
     }
     ++StepNo;
     SentStep = kNothingSent;
+}
+
+void CloneSession::wrongAnswer()
+{
+    failure_ = {CloneFailure::Kind::WrongAnswer, StepNo};
+    invalidReply();
 }
 
 void CloneSession::invalidReply()
@@ -320,6 +361,9 @@ void CloneSession::replyTimerExpired()
         phase_ = Phase::Closed;
         return;
     }
+    // Part of a reply is a reply of the wrong length, not silence.
+    if (failure_.kind == CloneFailure::Kind::None)
+        failure_ = {input_.empty() ? CloneFailure::Kind::NoAnswer : CloneFailure::Kind::WrongAnswer, StepNo};
     sendEnabled_ = false;
     input_.clear();
     push(Command::Kind::AskRetry);

@@ -15,6 +15,25 @@ namespace ostrilo {
 
 enum class CloneDirection : std::uint8_t { Read = 0, Write = 1 };
 
+// What went wrong in the last exchange of a transfer that did not complete,
+// so that the user is told more than "check the connection".
+struct CloneFailure {
+    enum class Kind : std::uint8_t {
+        None,
+        NoAnswer,    // no complete reply within the reply time
+        WrongAnswer, // a reply of the wrong length (a part of one included), or not 06 where 06 belongs
+        SendRefused, // the port would not take the message
+    };
+    Kind kind = Kind::None;
+    int step = 0; // 0 the handshake, 1 the identification, s >= 2 the block of row s - 2
+
+    friend bool operator==(const CloneFailure&, const CloneFailure&) = default;
+};
+
+// The failure as a sentence without its full stop, for a question's detail
+// or an error line: "the radio did not answer at row 40 (address 0x280)".
+std::string CloneFailureText(const CloneFailure& failure);
+
 // One complete transfer with the radio as a state machine that knows nothing
 // of ports or timers. The driver feeds it what happened (start, bytes
 // arrived, the reply timer ran out, the user's answer) and carries out the
@@ -77,7 +96,8 @@ public:
     // The port refused the message just sent. The last block of a write is
     // not answered, so only the driver can tell that it never left: the
     // transfer then has not completed, and the user is asked at once. Any
-    // other message simply goes unanswered and the reply timer asks.
+    // other message simply goes unanswered and the reply timer asks; the
+    // refusal is kept as the failure.
     void sendFailed();
 
     // The queued commands, oldest first.
@@ -90,6 +110,13 @@ public:
     // True once the transfer has completed (before and after Close).
     bool completed() const { return completed_; }
     bool modelWrong() const { return modelWrong_; }
+    // Why the current attempt stopped; None while it runs and after a completion.
+    const CloneFailure& failure() const { return failure_; }
+    // A write has sent at least one block, in this attempt or an earlier
+    // one: from then on, until it completes, the radio holds a mix of the
+    // new rows and its old data.
+    bool blocksSent() const { return blocksSent_; }
+    bool partlyWritten() const { return direction_ == CloneDirection::Write && blocksSent_ && !completed_; }
 
     int progressValue() const { return progressValue_; }
     int progressMaximum() const { return direction_ == CloneDirection::Read ? kReadBlocks : kWriteBlocks; }
@@ -123,6 +150,7 @@ private:
     void sendDue();
     void processReply(std::span<const std::uint8_t> reply);
     void invalidReply();
+    void wrongAnswer();
     void completion();
     void push(Command::Kind kind, std::chrono::milliseconds interval = {});
     void countBlock();
@@ -142,6 +170,8 @@ private:
     Phase phase_ = Phase::Idle;
     bool completed_ = false;
     bool modelWrong_ = false;
+    bool blocksSent_ = false;
+    CloneFailure failure_;
     bool labelInitial_ = true;
     int progressValue_ = 0;
     std::bitset<RadioImage::kRowCount> rowsStored_;

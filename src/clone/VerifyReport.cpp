@@ -1,70 +1,73 @@
 #include "clone/VerifyReport.h"
 
+#include "clone/ImageFields.h"
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace ostrilo {
 
-namespace {
-
-constexpr int kNamesEnd = Addr::ChannelNames + Addr::ChannelNameLength * kChannelCount; // 0xC90
-
-std::string hex(int address)
+std::vector<std::string> ImageDiff::lines() const
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%03X", address);
-    return text;
+    std::vector<std::string> all = fields;
+    all.insert(all.end(), bytes.begin(), bytes.end());
+    return all;
 }
 
-std::string range(int first, int last)
+ImageDiff DiffImages(const RadioImage& a, const RadioImage& b, int lastAddress)
 {
-    return "(" + hex(first) + "-" + hex(last) + ")";
-}
+    lastAddress = std::clamp(lastAddress, -1, static_cast<int>(RadioImage::kSize) - 1);
+    // Only what lies inside the range counts: compare copies that agree beyond it.
+    RadioImage left = a;
+    RadioImage right = b;
+    for (int address = lastAddress + 1; address < static_cast<int>(RadioImage::kSize); ++address)
+        right.set(address, left.at(address));
 
-bool differs(const RadioImage& a, const RadioImage& b, int first, int last)
-{
-    for (int address = first; address <= last; ++address)
-        if (a.at(address) != b.at(address))
-            return true;
-    return false;
-}
+    const std::vector<ReportField> fa = DescribeImage(left);
+    const std::vector<ReportField> fb = DescribeImage(right);
+    std::array<std::uint8_t, RadioImage::kSize> explained{};
+    auto explain = [&explained](const std::vector<FieldBits>& bits) {
+        for (const FieldBits& bit : bits)
+            explained[static_cast<std::size_t>(bit.address)] |= bit.mask;
+    };
 
-} // namespace
-
-std::vector<std::string> ImageDifferences(const RadioImage& radio, const RadioImage& program)
-{
-    std::vector<std::string> lines;
-    int address = 0;
-    while (address < Addr::LastRow) {
-        const int row = address / RadioImage::kRowSize;
-        if (row <= kChannelCount) {
-            const int last = address + RadioImage::kRowSize - 1;
-            if (differs(radio, program, address, last))
-                lines.push_back((row == 0 ? std::string("VFO") : "Channel " + std::to_string(row)) + " differs " +
-                                range(address, last));
-            address = last + 1;
+    ImageDiff diff;
+    std::string skipGroup; // a channel that is in use on one side only
+    for (std::size_t i = 0; i < fa.size(); ++i) {
+        const ReportField& x = fa[i];
+        const ReportField& y = fb[i];
+        if (x.label == kInUseLabel) {
+            skipGroup.clear();
+            if (x.value != y.value) {
+                const int channel = std::stoi(x.group.substr(3));
+                const std::string rx = "in use (RX " + (x.value == "Yes" ? fa[i + 1].value : fb[i + 1].value) + ")";
+                diff.fields.push_back(x.group + ": " + (x.value == "Yes" ? rx + " -> empty" : "empty -> " + rx));
+                explain(x.bits);
+                explain(WholeBytes(Addr::channelBase(channel), Addr::ChannelRecordSize));
+                explain({ChannelMapBit(Addr::ScanSkipMap, channel)});
+                skipGroup = x.group;
+            }
             continue;
         }
-        if (address >= Addr::ChannelNames && address < kNamesEnd) {
-            const int channel = (address - Addr::ChannelNames) / Addr::ChannelNameLength + 1;
-            const int last = address + Addr::ChannelNameLength - 1;
-            if (differs(radio, program, address, last))
-                lines.push_back("Channel " + std::to_string(channel) + " name differs " + range(address, last));
-            address = last + 1;
+        if (x.group == skipGroup && x.label != "Name")
             continue;
-        }
-        if (radio.at(address) == program.at(address)) {
-            ++address;
+        if (x.value == y.value)
             continue;
-        }
-        // A run of differing bytes, not reaching into the names or past row 254.
-        const int first = address;
-        while (address + 1 < Addr::LastRow && radio.at(address + 1) != program.at(address + 1) &&
-               !(address + 1 >= Addr::ChannelNames && address + 1 < kNamesEnd))
-            ++address;
-        lines.push_back(first == address ? hex(first) + " differs" : hex(first) + "-" + hex(address) + " differ");
-        ++address;
+        diff.fields.push_back(x.group + ": " + x.label + ": " + x.value + " -> " + y.value);
+        explain(x.bits);
     }
-    return lines;
+
+    for (int address = 0; address <= lastAddress; ++address) {
+        const auto p = left.at(address);
+        const auto q = right.at(address);
+        if (((p ^ q) & ~explained[static_cast<std::size_t>(address)]) == 0)
+            continue;
+        char line[96];
+        std::snprintf(line, sizeof line, "0x%03X: %02X -> %02X  (%s)", address, p, q, RegionName(address).c_str());
+        diff.bytes.emplace_back(line);
+    }
+    return diff;
 }
 
 } // namespace ostrilo

@@ -7,15 +7,27 @@
 
 namespace ostrilo {
 
-// What differs between what the radio holds and the program's image in the
-// rows a write sends (0..254), as short lines a person can read: the VFO and
-// each channel record as a whole, each channel name as a whole, and every
-// other run of differing bytes by address:
-//   "VFO differs (0x000-0x00F)"
-//   "Channel 5 differs (0x050-0x05F)"
-//   "Channel 5 name differs (0xA24-0xA28)"
-//   "0xC92 differs", "0xD10-0xD13 differ"
-// Empty when the two agree there.
-std::vector<std::string> ImageDifferences(const RadioImage& radio, const RadioImage& program);
+// What differs between two images, as lines a person can read. Each line
+// gives a's value first, then b's:
+//   "CH 3: RX: 146.52000 -> 146.53000"
+//   "CH 10: in use (RX 145.60000) -> empty"
+//   "0x900: FF -> 12  (not used)"
+struct ImageDiff {
+    // Field by field: the VFO, each channel, the options, presets and message.
+    std::vector<std::string> fields;
+    // Every differing byte that no field above accounts for, by address.
+    std::vector<std::string> bytes;
+
+    bool empty() const { return fields.empty() && bytes.empty(); }
+    std::size_t size() const { return fields.size() + bytes.size(); }
+    // The fields, then the bytes.
+    std::vector<std::string> lines() const;
+};
+
+// The differences in addresses 0 to lastAddress.
+ImageDiff DiffImages(const RadioImage& a, const RadioImage& b, int lastAddress = 0xFFF);
+
+// The last address a write sends (rows 0..254): what a verify compares.
+inline constexpr int kLastWrittenAddress = 0xFEF;
 
 } // namespace ostrilo

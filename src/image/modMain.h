@@ -42,7 +42,8 @@ public:
     // folding back to where that step started removes it.
     bool applyMerging(const std::string& name, const std::function<void(RadioImage&)>& edit);
 
-    // Undo history. New, Open, Read from Radio and a band change clear it.
+    // Undo history. New and Open clear it; Read from Radio and a band
+    // change are steps of their own.
     bool canUndo() const { return undoPos_ > 0; }
     bool canRedo() const { return undoPos_ < steps_.size(); }
     std::string undoName() const { return canUndo() ? steps_[undoPos_ - 1].name : std::string(); }

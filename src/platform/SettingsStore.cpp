@@ -65,4 +65,16 @@ void SettingsStore::setPortDevice(int n, const QString& device)
     settings_->sync();
 }
 
+namespace {
+const QString kVerifyAfterWriting = QStringLiteral("Program/VerifyAfterWriting");
+} // namespace
+
+bool SettingsStore::verifyAfterWriting() const { return settings_->value(kVerifyAfterWriting, false).toBool(); }
+
+void SettingsStore::setVerifyAfterWriting(bool on)
+{
+    settings_->setValue(kVerifyAfterWriting, on);
+    settings_->sync();
+}
+
 } // namespace ostrilo

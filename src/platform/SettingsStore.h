@@ -12,7 +12,8 @@ namespace ostrilo {
 // The per-user settings: organisation "Pellanor", application "Ostrilo",
 // group "BackUp" with the 32-bit values "LastModel" and "ComPort" (on
 // Windows HKEY_CURRENT_USER\Software\Pellanor\Ostrilo\BackUp), and the
-// device of each COM port in group "Ports".
+// device of each COM port in group "Ports", and the program's own choices
+// in group "Program".
 class SettingsStore {
 public:
     // The user's own store.
@@ -35,6 +36,11 @@ public:
     // stored in "Ports/COMn", by default /dev/ttyUSB0 to /dev/ttyUSB3.
     QString portDevice(int n) const;
     void setPortDevice(int n, const QString& device);
+
+    // "Verify After Writing" in the Program menu: group "Program", key
+    // "VerifyAfterWriting", off when missing.
+    bool verifyAfterWriting() const;
+    void setVerifyAfterWriting(bool on);
 
     QSettings& settings() { return *settings_; }
 

@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,9 @@ namespace ostrilo {
 
 namespace {
 
-// More lines than this would not fit a message box; the rest are counted.
-constexpr int kMaxDifferenceLines = 12;
+// A radio may still answer the last block of a write, whose reply the
+// protocol does not await: a read-back right after waits this long first.
+constexpr std::chrono::milliseconds kSettleAfterWrite = CloneSession::kReplyTimeout;
 
 void CannotOpenPort(frmMain& main, const QString& reason)
 {
@@ -69,12 +72,8 @@ bool RunClone(frmMain& main, frmClone& clone)
     return true;
 }
 
-void SaveBackup(frmMain& main)
+void BackupFailed(frmMain& main, const QString& error)
 {
-    BackupStore store;
-    QString error;
-    if (store.save(main.app().image(), &error))
-        return;
     Message m;
     m.text = QStringLiteral("The data read from the radio could not be kept as a backup.");
     m.icon = MsgIcon::Exclamation;
@@ -82,20 +81,53 @@ void SaveBackup(frmMain& main)
     main.dialogs().message(&main, m);
 }
 
-QString DifferenceText(const std::vector<std::string>& lines)
+QStringList ToQt(const std::vector<std::string>& lines)
 {
-    QStringList shown;
-    for (const auto& line : lines) {
-        if (shown.size() == kMaxDifferenceLines)
-            break;
-        shown << QString::fromStdString(line);
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(lines.size()));
+    for (const auto& line : lines)
+        out << QString::fromStdString(line);
+    return out;
+}
+
+// What the radio holds compared with the program's image, in the lines
+// ostrilo-cli write --verify prints.
+void ShowVerifyResult(frmMain& main, const RadioImage& radio)
+{
+    const ImageDiff diff = DiffImages(main.app().image(), radio, kLastWrittenAddress);
+    if (diff.empty()) {
+        Message m;
+        m.text = QStringLiteral("The radio holds this data.");
+        m.icon = MsgIcon::Information;
+        main.dialogs().message(&main, m);
+        return;
     }
-    QString text = QStringLiteral("The radio does not hold the data of the program:\r\n\r\n") +
-                   shown.join(QStringLiteral("\r\n"));
-    const auto more = static_cast<qsizetype>(lines.size()) - shown.size();
-    if (more > 0)
-        text += QStringLiteral("\r\n... and %1 more.").arg(more);
-    return text;
+    Report report;
+    report.caption = QStringLiteral("Verify Radio");
+    const int count = static_cast<int>(diff.size());
+    report.summary = QStringLiteral("The radio does not hold this data: %1 %2, each shown as the program's value "
+                                    "-> the radio's value.")
+                         .arg(count)
+                         .arg(count == 1 ? QStringLiteral("difference") : QStringLiteral("differences"));
+    if (!diff.fields.empty())
+        report.sections.append({QStringLiteral("Fields"), ToQt(diff.fields)});
+    if (!diff.bytes.empty())
+        report.sections.append({QStringLiteral("Bytes that no field accounts for"), ToQt(diff.bytes)});
+    main.dialogs().report(&main, report);
+}
+
+// Reads the radio into an image of its own and shows what it holds.
+void ReadBackAndVerify(frmMain& main, std::chrono::milliseconds startDelay)
+{
+    modMain& app = main.app();
+    RadioImage radio;
+    app.TransferDirection = 0;
+    frmClone clone(app, main.dialogs(), main.settings(), &main);
+    clone.VerifyInto(radio);
+    clone.setStartDelay(startDelay);
+    if (!RunClone(main, clone) || !clone.completed())
+        return;
+    ShowVerifyResult(main, radio);
 }
 
 } // namespace
@@ -109,20 +141,31 @@ void ReadFromRadio(frmMain& main)
         return;
 
     modMain& app = main.app();
+    const RadioImage before = app.image();
     app.TransferDirection = 0;
     frmClone clone(app, main.dialogs(), main.settings(), &main);
+    // The backup is what the radio sent, before the model code is repaired
+    // or the refresh corrects the VFO record.
+    std::optional<QString> backupError;
+    QObject::connect(&clone, &frmClone::readCompleted, &main, [&backupError](const RadioImage& asRead) {
+        QString error;
+        if (!BackupStore().save(asRead, &error))
+            backupError = error;
+    });
     QObject::connect(&clone, &frmClone::imageRead, &main, &frmMain::RefreshMainView);
     const bool ran = RunClone(main, clone);
 
     main.msgMemChannel()->setFocus();
     if (!ran || !clone.completed())
         return; // the image, its snapshot and its history are as they were
-    // The image read is what the radio holds: nothing to save, nothing to undo.
+    // The image read is what the radio holds: nothing to save. What it
+    // replaced, saved or not, is one Undo away.
     app.TakeSnapshot();
-    app.clearHistory();
+    app.recordStep("Read from Radio", before);
     main.updateUndoActions();
     main.setWindowTitle(main.BuildTitle());
-    SaveBackup(main);
+    if (backupError)
+        BackupFailed(main, *backupError);
 }
 
 void WriteToRadio(frmMain& main)
@@ -145,8 +188,24 @@ void WriteToRadio(frmMain& main)
         return;
 
     app.TransferDirection = 1;
-    frmClone clone(app, main.dialogs(), main.settings(), &main);
-    RunClone(main, clone);
+    bool completed = false;
+    {
+        frmClone clone(app, main.dialogs(), main.settings(), &main);
+        RunClone(main, clone);
+        completed = clone.completed();
+        if (clone.partlyWritten()) {
+            Message m;
+            m.text = QStringLiteral("Writing was not completed: the radio holds a partly written memory and "
+                                    "should be written again.");
+            m.caption = QStringLiteral("Warning");
+            m.icon = MsgIcon::Exclamation;
+            main.dialogs().message(&main, m);
+        }
+    }
+    // The last block is not answered: only reading the radio back tells
+    // whether it arrived.
+    if (completed && main.settings().verifyAfterWriting())
+        ReadBackAndVerify(main, kSettleAfterWrite);
 }
 
 void VerifyRadio(frmMain& main)
@@ -155,24 +214,7 @@ void VerifyRadio(frmMain& main)
     if (!PortTest(main))
         return;
 
-    modMain& app = main.app();
-    RadioImage radio;
-    app.TransferDirection = 0;
-    frmClone clone(app, main.dialogs(), main.settings(), &main);
-    clone.VerifyInto(radio);
-    if (!RunClone(main, clone) || !clone.completed())
-        return;
-
-    const std::vector<std::string> differences = ImageDifferences(radio, app.image());
-    Message m;
-    if (differences.empty()) {
-        m.text = QStringLiteral("The radio holds the data of the program (0x000-0xFEF).");
-        m.icon = MsgIcon::Information;
-    } else {
-        m.text = DifferenceText(differences);
-        m.icon = MsgIcon::Exclamation;
-    }
-    main.dialogs().message(&main, m);
+    ReadBackAndVerify(main, std::chrono::milliseconds{0});
 }
 
 } // namespace ostrilo

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace ostrilo {
 
 namespace {
@@ -54,12 +56,19 @@ frmClone::frmClone(modMain& app, UserDialogs& dialogs, SettingsStore& settings, 
     cmdCancel_->setDefault(false);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmClone::reject);
 
+    lblStatus_ = new QLabel(this);
+    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus_->setWordWrap(true);
+    lblStatus_->setMaximumWidth(480);
+    lblStatus_->hide();
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdCancel_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblPercent_);
     layout->addWidget(prgPercent_);
+    layout->addWidget(lblStatus_);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -82,7 +91,9 @@ frmClone::frmClone(modMain& app, UserDialogs& dialogs, SettingsStore& settings, 
     MSComm1_ = new SerialLink(this);
     MSComm1_->setObjectName(QStringLiteral("MSComm1"));
     connect(MSComm1_, &SerialLink::received, this, &frmClone::MSComm1_OnComm);
-    // A pulled cable closes the port once; the reply timer then asks.
+    // A pulled cable closes the port once; the reply timer then asks, and
+    // the window says why meanwhile.
+    connect(MSComm1_, &SerialLink::failed, this, &frmClone::MSComm1_Failed);
 }
 
 frmClone::~frmClone() = default;
@@ -95,6 +106,11 @@ void frmClone::VerifyInto(RadioImage& target)
     verifyTarget_ = &target;
     setWindowTitle(captionFor(direction_, true));
     prgPercent_->setRange(0, CloneSession::kReadBlocks);
+}
+
+void frmClone::setStartDelay(std::chrono::milliseconds delay)
+{
+    tmrSend_->setInterval(static_cast<int>(delay.count()));
 }
 
 bool frmClone::OpenPort()
@@ -112,6 +128,8 @@ bool frmClone::OpenPort()
 bool frmClone::completed() const { return session_ && session_->completed(); }
 
 bool frmClone::modelWrong() const { return session_ && session_->modelWrong(); }
+
+bool frmClone::partlyWritten() const { return session_ && session_->partlyWritten(); }
 
 void frmClone::showEvent(QShowEvent* event)
 {
@@ -146,6 +164,10 @@ void frmClone::MSComm1_OnComm(const QByteArray& bytes)
 {
     if (!session_)
         return;
+    if (holding_) {
+        held_ += bytes;
+        return;
+    }
     session_->bytesArrived(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                                          static_cast<std::size_t>(bytes.size())));
     RunCommands();
@@ -161,15 +183,50 @@ void frmClone::tmrOvertime_Timer()
 
 void frmClone::reject()
 {
-    if (closing_)
+    if (closing_ || holding_)
         return;
     if (!session_) {
         Unload();
         QDialog::done(Rejected);
         return;
     }
+    if (!ConfirmStopWriting())
+        return;
     session_->cancel();
     RunCommands();
+}
+
+bool frmClone::ConfirmStopWriting()
+{
+    // Before the first block nothing has changed in the radio, and after the
+    // last one there is nothing left to stop.
+    const auto phase = session_->phase();
+    if (!session_->partlyWritten() || phase == CloneSession::Phase::Finishing || phase == CloneSession::Phase::Closed)
+        return true;
+
+    // The transfer waits for the answer: no reply timer runs out meanwhile,
+    // and the radio's answer to the block that is out is kept.
+    holding_ = true;
+    const int remaining = tmrOvertime_->isActive() ? tmrOvertime_->remainingTime() : -1;
+    tmrOvertime_->stop();
+
+    Message m;
+    m.text = QStringLiteral("Stop writing? The radio will keep a partly written memory.");
+    m.caption = QStringLiteral("Ostrilo");
+    m.icon = MsgIcon::Question;
+    m.buttons = {MsgButton::Yes, MsgButton::No};
+    m.defaultButton = MsgButton::No;
+    const bool stop = dialogs_.message(this, m) == MsgButton::Yes;
+
+    holding_ = false;
+    const QByteArray held = std::exchange(held_, {});
+    if (stop || closing_)
+        return stop;
+    if (remaining >= 0)
+        tmrOvertime_->start(remaining);
+    if (!held.isEmpty())
+        MSComm1_OnComm(held);
+    return false;
 }
 
 void frmClone::RunCommands()
@@ -227,6 +284,7 @@ void frmClone::AskRetry()
     m.icon = MsgIcon::Critical;
     m.buttons = {MsgButton::Retry, MsgButton::Cancel};
     m.defaultButton = MsgButton::Retry;
+    m.detail = FailureDetail();
     const MsgButton answer = dialogs_.message(this, m);
     if (session_->phase() != CloneSession::Phase::AskingRetry)
         return; // the window was closed meanwhile
@@ -235,10 +293,47 @@ void frmClone::AskRetry()
         return;
     }
     // A port that will not reopen gets no message of its own: nothing
-    // answers, and the next 500 ms ask again.
-    OpenPort();
+    // answers, the next 500 ms ask again, and the window says why.
+    if (!MSComm1_->isOpen()) {
+        if (OpenPort()) {
+            linkLost_.clear();
+            reopenError_.clear();
+        } else {
+            reopenError_ = portError_;
+        }
+        ShowLinkState();
+    }
     MSComm1_->clear();
     session_->retry();
+}
+
+QString frmClone::FailureDetail() const
+{
+    if (!linkLost_.isEmpty())
+        return lblStatus_->text();
+    QString text = QString::fromStdString(CloneFailureText(session_->failure()));
+    if (text.isEmpty())
+        return text;
+    text[0] = text[0].toUpper();
+    return text + QLatin1Char('.');
+}
+
+void frmClone::MSComm1_Failed(const QString& error)
+{
+    linkLost_ = error;
+    reopenError_.clear();
+    ShowLinkState();
+}
+
+void frmClone::ShowLinkState()
+{
+    QString text = linkLost_;
+    if (!text.isEmpty())
+        text += QLatin1Char('.');
+    if (!reopenError_.isEmpty())
+        text += QLatin1Char('\n') + reopenError_ + QLatin1Char('.');
+    lblStatus_->setText(text);
+    lblStatus_->setVisible(!text.isEmpty());
 }
 
 void frmClone::Completion()
@@ -248,6 +343,7 @@ void frmClone::Completion()
     Message m;
     m.icon = MsgIcon::Information;
     if (direction_ == CloneDirection::Read) {
+        emit readCompleted(readImage_);
         app_.image() = readImage_;
         app_.ApplyModelCode();
         emit imageRead();

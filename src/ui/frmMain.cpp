@@ -54,7 +54,7 @@ frmMain::frmMain(modMain& app, UserDialogs& dialogs, SettingsStore& settings, QW
     buildMenus();
     buildToolbar();
     buildStatusBar();
-    // A Read from Radio starts a new history inside the transfer code.
+    // A Read from Radio adds its step inside the transfer code.
     for (const char* name : {"mnuProgram_Read", "mnuProgram_Write"})
         if (auto* item = findChild<QAction*>(QString::fromLatin1(name)))
             connect(item, &QAction::triggered, this, &frmMain::updateUndoActions);

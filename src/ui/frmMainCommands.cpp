@@ -30,18 +30,20 @@ namespace ostrilo {
 void frmMain::ModelInfo()
 {
     CommitCellEditor();
-    const auto before = app_.image().at(Addr::BandCharacter);
+    const RadioImage before = app_.image();
     {
         frmModelInfo dialog(app_, dialogs_, this);
         dialog.exec();
     }
-    if (app_.image().at(Addr::BandCharacter) == before)
+    if (app_.image().at(Addr::BandCharacter) == before.at(Addr::BandCharacter))
         return;
     app_.ApplyModelCode();
     ResetImage();
     RefreshMainView();
     app_.TakeSnapshot();
-    app_.clearHistory();
+    // The data the change cleared, saved or not, is one Undo away; undoing
+    // brings its band back with it.
+    app_.recordStep("Model Change", before);
     updateUndoActions();
     grid_->setFocus();
     app_.FileName = modMain::kUntitled;

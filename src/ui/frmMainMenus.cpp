@@ -121,6 +121,10 @@ void frmMain::buildMenus()
     // asking after a write and at any other time.
     connect(addItem(program, "mnuProgram_Verify", tr("&Verify Radio"), 0), &QAction::triggered, this,
             [this] { VerifyRadio(*this); });
+    QAction* verifyAfter = addItem(program, "mnuProgram_VerifyAfterWriting", tr("Verify After Writing"), 0);
+    verifyAfter->setCheckable(true);
+    verifyAfter->setChecked(settings_.verifyAfterWriting());
+    connect(verifyAfter, &QAction::toggled, this, [this](bool on) { settings_.setVerifyAfterWriting(on); });
 
     QMenu* com = addMenu(bar, "mnuCOM", tr("&COM Port"), 6);
     // One port at a time, but none checked when the stored number has no item.

@@ -584,6 +584,96 @@ TEST(CloneSession, BytesBeyondTheReplyAreNotTakenAsTheNextReply)
     EXPECT_EQ(d.drain(), std::vector<Bytes>{readRequest(1)});
 }
 
+// Runs a write against the radio until the block of `row` has been sent
+// and its answer is awaited.
+void writeUpTo(CloneSession& session, Driver& d, FakeRadio& radio, int row)
+{
+    session.start();
+    std::vector<Bytes> sends = d.drain();
+    while (!sends.empty() && !(sends[0][0] == 0x57 && (sends[0][1] << 8 | sends[0][2]) == row * 16)) {
+        session.bytesArrived(radio.answer(sends[0]));
+        sends = d.drain();
+    }
+    ASSERT_FALSE(sends.empty());
+}
+
+TEST(CloneSession, FailureSaysWhatWentWrongAndWhere)
+{
+    using F = CloneFailure::Kind;
+    struct Case {
+        const char* name;
+        int row;                 // -1: stop at the identification, -2: at the handshake
+        Bytes reply;             // what the radio answers, if anything
+        bool refused;            // the port refused the message
+        CloneFailure expected;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"silence at the handshake", -2, {}, false, {F::NoAnswer, 0}, "the radio did not answer the handshake"},
+        {"an identification cut short", -1, {'Z', 'W', '4'}, false, {F::WrongAnswer, 1},
+         "the radio answered the identification request wrongly"},
+        {"silence after a block", 3, {}, false, {F::NoAnswer, 5}, "the radio did not answer at row 3 (address 0x030)"},
+        {"15 for 06 after a block", 40, {0x15}, false, {F::WrongAnswer, 42},
+         "the radio answered wrongly at row 40 (address 0x280)"},
+        {"a block the port refused", 3, {}, true, {F::SendRefused, 5},
+         "the port refused the data of row 3 (address 0x030)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioImage image = patternImage(4, '2');
+        FakeRadio radio(image);
+        CloneSession session(CloneDirection::Write, image);
+        Driver d(session);
+        if (c.row >= 0) {
+            writeUpTo(session, d, radio, c.row);
+        } else {
+            session.start();
+            d.drain();
+            if (c.row == -1)
+                session.bytesArrived(Bytes{0x06});
+            d.drain();
+        }
+        if (c.refused)
+            session.sendFailed();
+        session.bytesArrived(c.reply);
+        d.drain();
+        d.expire();
+        EXPECT_EQ(d.log.back().kind, Kind::AskRetry);
+        EXPECT_EQ(session.failure(), c.expected);
+        EXPECT_EQ(CloneFailureText(session.failure()), c.text);
+        // Only a write that has sent a block leaves the radio partly written.
+        EXPECT_EQ(session.partlyWritten(), c.row >= 0);
+    }
+}
+
+// From its first block until it completes, a write leaves the radio with a
+// mix of new and old rows, whatever the retries did in between.
+TEST(CloneSession, PartlyWrittenFromTheFirstBlockUntilCompletion)
+{
+    RadioImage image = patternImage(6, '2');
+    FakeRadio radio(image);
+    CloneSession session(CloneDirection::Write, image);
+    Driver d(session);
+    writeUpTo(session, d, radio, 0);
+    EXPECT_TRUE(session.partlyWritten());
+    d.expire();
+    session.retry();
+    EXPECT_TRUE(session.partlyWritten()); // back at the handshake, row 0 is still in the radio
+    EXPECT_EQ(session.failure(), CloneFailure{});
+    d.runWith(radio);
+    EXPECT_TRUE(session.completed());
+    EXPECT_FALSE(session.partlyWritten());
+    EXPECT_EQ(CloneFailureText(session.failure()), "");
+
+    RadioImage readInto;
+    CloneSession read(CloneDirection::Read, readInto);
+    Driver r(read);
+    read.start();
+    r.drain();
+    r.expire();
+    EXPECT_FALSE(read.partlyWritten());
+}
+
 TEST(CloneSession, ProgressLabel)
 {
     struct Row {

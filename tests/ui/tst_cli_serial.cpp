@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/types.h>
+
 using namespace ostrilo;
 using ostrilo::test::SimProcess;
 using ostrilo::test::readRaw;
@@ -100,6 +104,7 @@ private slots:
     void wrongModelWritesNothing();
     void retriesThenFails_data();
     void retriesThenFails();
+    void interruptedWriteSaysWhatTheRadioHolds();
     void portThatCannotBeOpened_data();
     void portThatCannotBeOpened();
     void portNumberOutsideComOneToFour_data();
@@ -108,6 +113,8 @@ private slots:
     void vfoCheckBeforeThePort();
 
 private:
+    // The tool with its own data and settings folders.
+    void start(QProcess& process, const QStringList& arguments);
     CliRun run(const QStringList& arguments);
     QString path(const QString& name) const { return dir_->filePath(name); }
     QString dataFile(const QString& name, const RadioImage& image);
@@ -123,14 +130,19 @@ void tst_CliSerial::init()
 }
 
 // The tool runs with its own data and settings folders, never the user's.
-CliRun tst_CliSerial::run(const QStringList& arguments)
+void tst_CliSerial::start(QProcess& process, const QStringList& arguments)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(OSTRILO_CLI_PATH), arguments);
+}
+
+CliRun tst_CliSerial::run(const QStringList& arguments)
+{
+    QProcess process;
+    start(process, arguments);
     CliRun result;
     if (!process.waitForStarted(5000) || !process.waitForFinished(60000)) {
         process.kill();
@@ -283,7 +295,7 @@ void tst_CliSerial::verifyFindsWhatTheRadioStoredWrong()
     // Channel 5's first byte (the 100 Hz and 10 Hz digits, 0x25) came back
     // as 0xDA: its digits end after 446006.
     QCOMPARE(r.out, QStringLiteral("Writing completed!\n"
-                                   "The radio differs from %1:\n"
+                                   "The radio differs from %1 (the file's value -> the radio's):\n"
                                    "  CH 5: RX: 446.00625 -> 4.46006\n"
                                    "  CH 5: TX: 446.00625 -> 4.46006\n")
                         .arg(file));
@@ -350,8 +362,9 @@ void tst_CliSerial::wrongModelWritesNothing()
     const CliRun r = run({QStringLiteral("write"), QStringLiteral("--port"), sim.ptyPath(), file});
     QCOMPARE(r.exitCode, 6);
     QCOMPARE(r.out, QString());
-    QVERIFY2(r.err.endsWith(QStringLiteral("Model type is wrong.\nostrilo-cli: the radio's model code differs from "
-                                           "the data file's; nothing was written\n")),
+    QVERIFY2(r.err.endsWith(QStringLiteral("Model type is wrong.\nostrilo-cli: %1: the radio's model code differs from "
+                                           "the data file's; nothing was written\n")
+                                .arg(sim.ptyPath())),
              qPrintable(r.err));
     QVERIFY(!r.err.contains(QStringLiteral("Retrying")));
     QVERIFY(sim.waitForExit());
@@ -372,16 +385,27 @@ void tst_CliSerial::retriesThenFails_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("errorTail");
 
+    const QString partly = QStringLiteral("ostrilo-cli: warning: writing was not completed: the radio holds a partly "
+                                          "written memory and should be written again\n");
     // Each fault of the simulator happens once.
     QTest::newRow("read: no reply, retried") << false << QStringList{"--no-reply-at-row", "40"} << QStringList{} << 0
                                              << QString();
     QTest::newRow("read: no reply, no retries")
         << false << QStringList{"--no-reply-at-row", "40"} << QStringList{"--retries", "0"} << 5
-        << QStringLiteral("Check Connection.\nostrilo-cli: the radio did not answer\n");
+        << QStringLiteral("Check Connection.\nostrilo-cli: PORT: the radio did not answer at row 40 (address 0x280)\n");
     QTest::newRow("read: short block, retried") << false << QStringList{"--short-block-at-row", "255"}
                                                 << QStringList{"--retries", "1"} << 0 << QString();
+    QTest::newRow("read: short block, no retries")
+        << false << QStringList{"--short-block-at-row", "255"} << QStringList{"--retries", "0"} << 5
+        << QStringLiteral("ostrilo-cli: PORT: the radio answered wrongly at row 255 (address 0xFF0)\n");
+    QTest::newRow("read: wrong ack after row 0")
+        << false << QStringList{"--wrong-ack-at-row", "0"} << QStringList{"--retries", "0"} << 5
+        << QStringLiteral("ostrilo-cli: PORT: the radio answered wrongly at row 0 (address 0x000)\n");
     QTest::newRow("write: wrong ack, retried") << true << QStringList{"--wrong-ack-at-row", "100"} << QStringList{}
                                                << 0 << QString();
+    QTest::newRow("write: wrong ack, no retries")
+        << true << QStringList{"--wrong-ack-at-row", "100"} << QStringList{"--retries", "0"} << 5
+        << QStringLiteral("ostrilo-cli: PORT: the radio answered wrongly at row 100 (address 0x640)\n") + partly;
     QTest::newRow("read: radio hangs up")
         << false << QStringList{"--hangup-at-row", "20"} << QStringList{} << 5 << QStringLiteral("(after 1 retry)\n");
 }
@@ -413,11 +437,59 @@ void tst_CliSerial::retriesThenFails()
             QVERIFY(*saved == radioImage(kBandVhf, 12));
         }
     } else {
+        errorTail.replace(QStringLiteral("PORT"), sim.ptyPath());
         QVERIFY2(r.err.endsWith(errorTail), qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("Check Connection.\n")));
+        if (fault.first() == QLatin1String("--hangup-at-row"))
+            QVERIFY2(r.err.contains(QStringLiteral("ostrilo-cli: The connection to %1 was lost").arg(sim.ptyPath())),
+                     qPrintable(r.err));
         QCOMPARE(r.out, QString());
         QVERIFY(!QFileInfo::exists(out));
     }
+}
+
+// Ctrl+C in the middle of a write ends the tool as before (130), but not
+// without saying what it left in the radio.
+void tst_CliSerial::interruptedWriteSaysWhatTheRadioHolds()
+{
+    const RadioImage old = radioImage(kBandUhf, 1);
+    RadioImage image = radioImage(kBandUhf, 2);
+    image.fill(0x010, 0x7FF, 0x33);
+    const QString file = dataFile(QStringLiteral("image.dat"), image);
+    const QString written = path(QStringLiteral("written.bin"));
+    QVERIFY(writeRaw(path(QStringLiteral("radio.bin")), old));
+    SimProcess sim;
+    // At the pace of the real line a write takes seconds.
+    QVERIFY(sim.start({QStringLiteral("--image"), path(QStringLiteral("radio.bin")), QStringLiteral("--pace"),
+                       QStringLiteral("--out"), written, QStringLiteral("--once")}));
+
+    QProcess process;
+    start(process, {QStringLiteral("write"), QStringLiteral("--port"), sim.ptyPath(), file});
+    QVERIFY(process.waitForStarted(5000));
+    QByteArray err;
+    for (int i = 0; i < 200 && !err.contains("Write data to radio: 10%"); ++i) {
+        process.waitForReadyRead(50);
+        err += process.readAllStandardError();
+    }
+    QVERIFY2(err.contains("Write data to radio: 10%"), err.constData());
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    QVERIFY(process.waitForFinished(10000));
+    err += process.readAllStandardError();
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QVERIFY2(err.endsWith("ostrilo-cli: interrupted\n"
+                          "ostrilo-cli: warning: writing was not completed: the radio holds a partly written memory "
+                          "and should be written again\n"),
+             err.constData());
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+
+    QVERIFY(sim.waitForExit());
+    RadioImage radio;
+    QVERIFY(readRaw(written, radio));
+    QCOMPARE(radio.cell(1, 0), image.cell(1, 0));
+    QCOMPARE(radio.cell(254, 0), old.cell(254, 0));
+    QVERIFY(radio.cell(127, 0) != image.cell(127, 0));
 }
 
 void tst_CliSerial::portThatCannotBeOpened_data()

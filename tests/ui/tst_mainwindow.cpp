@@ -707,7 +707,7 @@ void tst_MainWindow::modelChangeStartsABlankImage()
     QCOMPARE(bytes(f.app(), 0x050, 0x05F), QByteArray(16, '\xFF'));
     QCOMPARE(f.vfo().txtVfoFreq(0)->text(), QStringLiteral("450.00000"));
     QVERIFY(!f.app().IsImageModified());
-    QVERIFY(!f.app().canUndo());
+    QCOMPARE(f.app().undoName(), std::string("Model Change"));
     QCOMPARE(QString::fromStdString(f.app().FileName), QStringLiteral("Untitled"));
     QCOMPARE(w.windowTitle(), kUhfUntitled);
     // The window comes back to the front with the focus on the grid.

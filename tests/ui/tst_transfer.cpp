@@ -52,7 +52,10 @@ const QString kCheckConnection = QStringLiteral("Check Connection.Retry or Cance
 const QString kReadQuestion = QStringLiteral("Read data from radio.\r\nDo you wish to continue?");
 const QString kWriteQuestion = QStringLiteral("Write data to radio.\r\nDo you wish to continue?");
 const QString kCannotOpen = QStringLiteral("Cannot Open Communication Port");
-const QString kEqual = QStringLiteral("The radio holds the data of the program (0x000-0xFEF).");
+const QString kEqual = QStringLiteral("The radio holds this data.");
+const QString kStopWriting = QStringLiteral("Stop writing? The radio will keep a partly written memory.");
+const QString kPartlyWritten = QStringLiteral(
+    "Writing was not completed: the radio holds a partly written memory and should be written again.");
 
 // Bytes the program sends for one whole transfer: "PROGRAM", 02, 06, then a
 // read request and an acknowledgement per row and the end message, or the
@@ -158,6 +161,21 @@ private:
     bool done_ = false;
 };
 
+// Once the transfer window has counted 100 blocks, ends it as a user would:
+// "button" (Cancel), "close" (the close box) or "escape".
+std::unique_ptr<WhileCloneRuns> stopAtBlock100(const QString& how)
+{
+    return std::make_unique<WhileCloneRuns>([](frmClone& clone) { return clone.prgPercent()->value() >= 100; },
+                                            [how](frmClone& clone) {
+                                                if (how == QLatin1String("button"))
+                                                    QTest::mouseClick(clone.cmdCancel(), Qt::LeftButton);
+                                                else if (how == QLatin1String("close"))
+                                                    clone.close();
+                                                else
+                                                    QTest::keyClick(&clone, Qt::Key_Escape);
+                                            });
+}
+
 // Counts socket activations everywhere in the program: a port that spins on
 // a dead line shows up as thousands.
 class SocketActivity : public QObject {
@@ -179,6 +197,8 @@ void editChannel7(modMain& app)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<MsgButton>)
+
 class tst_Transfer : public QObject {
     Q_OBJECT
 
@@ -187,6 +207,7 @@ private slots:
     void init();
 
     void completeRead();
+    void backupHoldsTheBytesAsRead();
     void completeWrite();
     void wrongIdentificationRefusesWrite();
     void faultsAndRetry_data();
@@ -203,6 +224,12 @@ private slots:
     void cancelledQuestionTouchesNothing();
     void verifyAfterWrite();
     void verifyReportsWhatTheRadioHolds();
+    void verifyAfterWritingFindsADroppedLastBlock();
+    void cancelMidWrite_data();
+    void cancelMidWrite();
+    void hangUpNamesTheLostConnection();
+    void failureDetail_data();
+    void failureDetail();
     void backupFailureIsReportedOnce();
     void programMenuToolbarAndKeys_data();
     void programMenuToolbarAndKeys();
@@ -238,6 +265,7 @@ void tst_Transfer::completeRead()
     rig.app().FileName = rig.path("mine.dat").toStdString();
     editChannel7(rig.app());
     QVERIFY(rig.app().IsImageModified());
+    const RadioImage before = rig.app().image();
     rig.fx.vfo().txtVfoFreq(0)->setFocus();
     QTRY_VERIFY(rig.fx.vfo().txtVfoFreq(0)->hasFocus());
 
@@ -283,8 +311,7 @@ void tst_Transfer::completeRead()
     QVERIFY(rig.app().image() == radio);
     QCOMPARE(rig.app().band(), BandLimitsFor(kBandVhf));
     QVERIFY(!rig.app().IsImageModified());
-    QVERIFY(!rig.app().canUndo());
-    QVERIFY(!rig.fx.action("mnuEdit_Undo")->isEnabled());
+    QCOMPARE(rig.fx.action("mnuEdit_Undo")->text(), QStringLiteral("&Undo Read from Radio"));
     QCOMPARE(QString::fromStdString(rig.app().FileName), rig.path("mine.dat"));
     QCOMPARE(rig.main().windowTitle(), QStringLiteral("Ostrilo [Ostrilo: VHF: 136-174 MHz] [File Name: mine.dat]"));
     // The grid is the main window's focus when it is active again.
@@ -293,6 +320,41 @@ void tst_Transfer::completeRead()
     QVERIFY(rig.sim.waitForExit()); // the window closed the port
 
     // What was read is kept as a backup.
+    const QStringList backups = BackupStore().backups();
+    QCOMPARE(backups.size(), 1);
+    const DataFileResult backup = ReadDataFile(backups.first().toStdString());
+    QVERIFY(backup.ok());
+    QVERIFY(backup.image == radio);
+
+    // The unsaved edit the read replaced is one Undo away, with its band;
+    // it counts as modified against what was read.
+    rig.fx.action("mnuEdit_Undo")->trigger();
+    QVERIFY(rig.app().image() == before);
+    QCOMPARE(rig.app().band(), BandLimitsFor(kBandUhf));
+    QCOMPARE(rig.fx.grid().rowTexts(3), toQt(ChannelRowFromImage(before, 3)));
+    QCOMPARE(rig.main().windowTitle(), QStringLiteral("Ostrilo [Ostrilo: UHF: 400-470 MHz] [File Name: mine.dat]"));
+    QVERIFY(rig.app().IsImageModified());
+    QCOMPARE(rig.fx.action("mnuEdit_Redo")->text(), QStringLiteral("Re&do Read from Radio"));
+    rig.fx.action("mnuEdit_Redo")->trigger();
+    QVERIFY(rig.app().image() == radio);
+    QCOMPARE(rig.app().band(), BandLimitsFor(kBandVhf));
+    QVERIFY(!rig.app().IsImageModified());
+}
+
+// A radio whose VFO record holds nothing: the view has to correct it, but the
+// backup keeps the bytes exactly as the radio sent them.
+void tst_Transfer::backupHoldsTheBytesAsRead()
+{
+    Rig rig;
+    RadioImage radio = radioImage(kBandVhf);
+    radio.fill(0x000, 0x00F, 0xFF);
+    QVERIFY(writeRaw(rig.path("radio.bin"), radio));
+    QVERIFY(rig.start({"--image", rig.path("radio.bin"), "--once"}, kBandUhf));
+    rig.answer({MsgButton::Ok, MsgButton::Ok});
+    ReadFromRadio(rig.main());
+    QCOMPARE(rig.dialogs().last().text, QStringLiteral("Reading completed!"));
+    QVERIFY2(rig.app().image().row(0)[0] != 0xFF, "the refresh corrects the VFO record");
+
     const QStringList backups = BackupStore().backups();
     QCOMPARE(backups.size(), 1);
     const DataFileResult backup = ReadDataFile(backups.first().toStdString());
@@ -356,6 +418,9 @@ void tst_Transfer::completeWrite()
     QVERIFY(rig.app().canUndo());
     QCOMPARE(rig.main().windowTitle(), title);
     QVERIFY(BackupStore().backups().isEmpty());
+    // Verify After Writing is off unless chosen: nothing is read back.
+    QVERIFY(!rig.fx.action("mnuProgram_VerifyAfterWriting")->isChecked());
+    QVERIFY(rig.dialogs().reports.isEmpty());
 }
 
 void tst_Transfer::wrongIdentificationRefusesWrite()
@@ -498,18 +563,8 @@ void tst_Transfer::abandonedReadLeavesEverythingAsBefore()
     const QString title = rig.main().windowTitle();
 
     std::unique_ptr<WhileCloneRuns> act;
-    if (how != QLatin1String("answer")) {
-        act = std::make_unique<WhileCloneRuns>(
-            [](frmClone& clone) { return clone.prgPercent()->value() >= 100; },
-            [how](frmClone& clone) {
-                if (how == QLatin1String("button"))
-                    QTest::mouseClick(clone.cmdCancel(), Qt::LeftButton);
-                else if (how == QLatin1String("close"))
-                    clone.close();
-                else
-                    QTest::keyClick(&clone, Qt::Key_Escape);
-            });
-    }
+    if (how != QLatin1String("answer"))
+        act = stopAtBlock100(how);
     rig.answer({MsgButton::Ok, MsgButton::Cancel});
     ReadFromRadio(rig.main());
 
@@ -541,9 +596,11 @@ void tst_Transfer::pulledCableDoesNotSpin()
     QCoreApplication::instance()->installEventFilter(&activity);
     QList<int> activityAtAsk;
     QList<bool> openAtAsk;
+    QStringList details;
     rig.dialogs().onMessage = [&](const Message& m) {
         if (m.text != kCheckConnection)
             return;
+        details << m.detail;
         activityAtAsk << activity.count;
         if (frmClone* clone = rig.clone())
             openAtAsk << clone->MSComm1()->isOpen();
@@ -557,6 +614,10 @@ void tst_Transfer::pulledCableDoesNotSpin()
 
     QCOMPARE(rig.dialogs().texts(), (QStringList{kReadQuestion, kCheckConnection, kCheckConnection}));
     QCOMPARE(openAtAsk, (QList<bool>{false, false}));
+    // Still gone after Retry: the details say so, and why it would not open.
+    const QString lost = QStringLiteral("The connection to %1 was lost").arg(rig.sim.ptyPath());
+    QVERIFY2(details.at(0).startsWith(lost), qPrintable(details.at(0)));
+    QVERIFY2(details.at(1).startsWith(lost) && details.at(1).count(QLatin1Char('\n')) == 1, qPrintable(details.at(1)));
     // A read of 20 rows takes about a hundred activations; a port spinning
     // on the dead line until the question takes many thousands.
     QVERIFY2(activityAtAsk.at(0) < 400, qPrintable(QString::number(activityAtAsk.at(0))));
@@ -726,8 +787,9 @@ void tst_Transfer::verifyAfterWrite()
     QCOMPARE(rig.dialogs().texts(), QStringList{kEqual});
     QCOMPARE(rig.dialogs().last().icon, MsgIcon::Information);
     QCOMPARE(rig.dialogs().last().caption, kAppTitle);
+    QVERIFY(rig.dialogs().reports.isEmpty());
     QCOMPARE(captionOfWindow, QStringLiteral("Verify data in radio"));
-    QVERIFY(!windowUpAtReport); // no "Reading completed!": the report follows the window
+    QVERIFY(!windowUpAtReport); // no "Reading completed!": the result follows the window
     // Verifying changes nothing in the program and keeps no backup.
     QVERIFY(rig.app().image() == written);
     QVERIFY(rig.app().IsImageModified());
@@ -736,17 +798,23 @@ void tst_Transfer::verifyAfterWrite()
 
     // Now the program holds something the radio does not.
     rig.app().apply("Change", [](RadioImage& img) {
-        img.set(0x052, 0x77);
-        img.set(0xC92, static_cast<std::uint8_t>(img.at(0xC92) ^ 0x01));
+        StoreFrequencyText(img, Addr::channelBase(3), "433.52500");
+        img.set(0x900, 0x12);
     });
     rig.dialogs().clear();
     VerifyRadio(rig.main());
-    QCOMPARE(rig.dialogs().messages.size(), 1);
-    QCOMPARE(rig.dialogs().last().icon, MsgIcon::Exclamation);
-    QCOMPARE(rig.dialogs().last().text,
-             QStringLiteral("The radio does not hold the data of the program:\r\n\r\n"
-                            "Channel 5 differs (0x050-0x05F)\r\n"
-                            "0xC92 differs"));
+    QVERIFY(rig.dialogs().messages.isEmpty());
+    QCOMPARE(rig.dialogs().reports.size(), 1);
+    const Report& report = rig.dialogs().reports.first();
+    QCOMPARE(report.caption, QStringLiteral("Verify Radio"));
+    QCOMPARE(report.summary, QStringLiteral("The radio does not hold this data: 3 differences, each shown as the "
+                                            "program's value -> the radio's value."));
+    QCOMPARE(report.sections.size(), 2);
+    QCOMPARE(report.sections.at(0).heading, QStringLiteral("Fields"));
+    QCOMPARE(report.sections.at(0).lines,
+             (QStringList{"CH 3: RX: 433.52500 -> 433.50000", "CH 3: TX: 433.52500 -> 433.50000"}));
+    QCOMPARE(report.sections.at(1).heading, QStringLiteral("Bytes that no field accounts for"));
+    QCOMPARE(report.sections.at(1).lines, QStringList{"0x900: 12 -> FF  (not used)"});
 }
 
 void tst_Transfer::verifyReportsWhatTheRadioHolds()
@@ -766,23 +834,203 @@ void tst_Transfer::verifyReportsWhatTheRadioHolds()
     const RadioImage before = rig.app().image();
 
     VerifyRadio(rig.main());
-    QCOMPARE(rig.dialogs().texts(),
-             QStringList{QStringLiteral("The radio does not hold the data of the program:\r\n\r\n"
-                                        "VFO differs (0x000-0x00F)\r\n"
-                                        "Channel 128 differs (0x800-0x80F)\r\n"
-                                        "Channel 3 name differs (0xA1A-0xA1E)\r\n"
-                                        "0xD10-0xD13 differ")});
+    QCOMPARE(rig.dialogs().reports.size(), 1);
+    const QList<ReportSection>& sections = rig.dialogs().reports.first().sections;
+    QCOMPARE(sections.size(), 2);
+    QCOMPARE(sections.at(0).lines, (QStringList{"VFO: RX Frequency: 450.00001 -> 450.00000",
+                                                "CH 3: Name: \"AWAY\" -> \"HOME\"",
+                                                "Embedded message: Message: \"ABCD\" -> \"\""}));
+    QCOMPARE(sections.at(1).lines, QStringList{"0x801: 12 -> FF  (CH 128 record +1)"});
     QVERIFY(rig.app().image() == before);
 
-    // A radio that differs everywhere gets a short list.
+    // A radio that differs everywhere: every difference is listed.
     rig.dialogs().clear();
     for (int a = 0; a < Addr::LastRow; ++a)
         rig.app().image().set(a, static_cast<std::uint8_t>(radio.at(a) ^ 0x5A));
     VerifyRadio(rig.main());
-    const QStringList lines = rig.dialogs().last().text.split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 2 + 12 + 1);
-    QCOMPARE(lines.at(2), QStringLiteral("VFO differs (0x000-0x00F)"));
-    QVERIFY2(lines.last().startsWith(QLatin1String("... and ")), qPrintable(lines.last()));
+    QCOMPARE(rig.dialogs().reports.size(), 1);
+    qsizetype lines = 0;
+    for (const ReportSection& section : rig.dialogs().reports.first().sections)
+        lines += section.lines.size();
+    QVERIFY2(lines > 1000, qPrintable(QString::number(lines)));
+    QVERIFY(rig.dialogs().reports.first().summary.contains(QStringLiteral(": %1 differences,").arg(lines)));
+}
+
+// The last block's answer is not awaited, so only a read-back shows that
+// the radio dropped it.
+void tst_Transfer::verifyAfterWritingFindsADroppedLastBlock()
+{
+    Rig rig;
+    QVERIFY(rig.start({"--blank", "uhf", "--drop-write-at-row", "254"}, kBandUhf));
+    QAction* item = rig.fx.action("mnuProgram_VerifyAfterWriting");
+    QVERIFY(item->isCheckable());
+    QVERIFY(!item->isChecked());
+    item->trigger();
+    QCOMPARE(rig.fx.storedValue("Program/VerifyAfterWriting").toBool(), true);
+    QVERIFY(!rig.fx.storedValue("BackUp/VerifyAfterWriting").isValid());
+    rig.app().image() = radioImage(kBandUhf);
+    rig.app().image().set(0xFE0, 0x42);
+    rig.main().RefreshMainView();
+
+    rig.answer({MsgButton::Ok, MsgButton::Ok});
+    WriteToRadio(rig.main());
+    QCOMPARE(rig.dialogs().texts(), (QStringList{kWriteQuestion, "Writing completed!"}));
+    QCOMPARE(rig.dialogs().reports.size(), 1);
+    const Report& report = rig.dialogs().reports.first();
+    QVERIFY2(report.summary.startsWith(QLatin1String("The radio does not hold this data: 1 difference,")),
+             qPrintable(report.summary));
+    QCOMPARE(report.sections.size(), 1);
+    QCOMPARE(report.sections.first().lines, QStringList{"0xFE0: 42 -> FF  (not used)"});
+
+    // The choice is remembered for the next run.
+    frmMain& again = rig.fx.restart();
+    Q_UNUSED(again);
+    QVERIFY(rig.fx.action("mnuProgram_VerifyAfterWriting")->isChecked());
+}
+
+void tst_Transfer::cancelMidWrite_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QList<MsgButton>>("answers"); // after "Write data to radio."
+    QTest::addColumn<QStringList>("texts");         // after "Write data to radio."
+    QTest::addColumn<bool>("partly");
+
+    QTest::newRow("Cancel, Yes: stops") << "button" << QList<MsgButton>{MsgButton::Yes}
+                                       << QStringList{kStopWriting, kPartlyWritten} << true;
+    QTest::newRow("Escape, No: goes on") << "escape" << QList<MsgButton>{MsgButton::No, MsgButton::Retry}
+                                        << QStringList{kStopWriting, kCheckConnection, "Writing completed!"} << false;
+    QTest::newRow("close box, default is No")
+        << "close" << QList<MsgButton>{} << QStringList{kStopWriting, kCheckConnection, "Writing completed!"}
+        << false;
+    QTest::newRow("retry question, Cancel") << "" << QList<MsgButton>{MsgButton::Cancel}
+                                           << QStringList{kCheckConnection, kPartlyWritten} << true;
+}
+
+// Stopping a write that has begun is asked first; one that stopped after its
+// first block says what it left in the radio.
+void tst_Transfer::cancelMidWrite()
+{
+    QFETCH(QString, how);
+    QFETCH(QList<MsgButton>, answers);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, partly);
+
+    Rig rig;
+    const RadioImage old = radioImage(kBandUhf);
+    const QString out = rig.path("out.bin");
+    QVERIFY(writeRaw(rig.path("radio.bin"), old));
+    // The radio stalls at row 100, long enough to act on the window.
+    QVERIFY(rig.start({"--image", rig.path("radio.bin"), "--out", out, "--once", "--no-reply-at-row", "100"},
+                      kBandUhf));
+    rig.app().image() = radioImage(kBandUhf);
+    rig.app().image().fill(0x010, 0x7FF, 0x33); // every channel row differs from the radio's
+    const RadioImage sent = rig.app().image();
+
+    std::unique_ptr<WhileCloneRuns> act;
+    if (!how.isEmpty())
+        act = stopAtBlock100(how);
+    // While the question is up the transfer waits: nothing is sent and the
+    // reply timer does not ask.
+    qint64 sentAtQuestion = -1;
+    qint64 sentAfterWaiting = -1;
+    rig.dialogs().onMessage = [&](const Message& m) {
+        if (m.text != kStopWriting || !rig.clone())
+            return;
+        QCOMPARE(m.buttons, (QList<MsgButton>{MsgButton::Yes, MsgButton::No}));
+        QCOMPARE(m.defaultButton, MsgButton::No);
+        sentAtQuestion = rig.clone()->MSComm1()->bytesSent();
+        QTest::qWait(700);
+        sentAfterWaiting = rig.clone()->MSComm1()->bytesSent();
+    };
+    rig.answer({MsgButton::Ok});
+    for (const MsgButton b : answers)
+        rig.dialogs().answers.enqueue(b);
+    WriteToRadio(rig.main());
+
+    QCOMPARE(rig.dialogs().texts(), QStringList{kWriteQuestion} + texts);
+    if (act)
+        QVERIFY(act->done());
+    if (texts.first() == kStopWriting) {
+        QVERIFY(sentAtQuestion > 0);
+        QCOMPARE(sentAfterWaiting, sentAtQuestion);
+    }
+    if (partly) {
+        const Message& warning = rig.dialogs().last();
+        QCOMPARE(warning.caption, QStringLiteral("Warning"));
+        QCOMPARE(warning.icon, MsgIcon::Exclamation);
+    }
+    QVERIFY(rig.sim.waitForExit());
+
+    // What the warning says is what the radio holds: the new rows, then its old data.
+    RadioImage radioAfter;
+    QVERIFY(readRaw(out, radioAfter));
+    QCOMPARE(radioAfter.cell(0, 0), sent.cell(0, 0));
+    QCOMPARE(radioAfter.cell(99, 0), sent.cell(99, 0));
+    QCOMPARE(radioAfter.cell(120, 0), partly ? old.cell(120, 0) : sent.cell(120, 0));
+    QVERIFY(rig.app().image() == sent);
+}
+
+// A pulled cable is named in the question and in the window; Retry opens the
+// port again once the device is back.
+void tst_Transfer::hangUpNamesTheLostConnection()
+{
+    Rig rig;
+    const QString link = rig.path("radio-link");
+    QVERIFY(rig.start({"--blank", "vhf", "--hangup-at-row", "20"}, kBandUhf));
+    QVERIFY(QFile::link(rig.sim.ptyPath(), link));
+    rig.fx.settings().setPortDevice(1, link);
+
+    const RadioImage radio = radioImage(kBandVhf);
+    QVERIFY(writeRaw(rig.path("radio.bin"), radio));
+    SimProcess back;
+    QString detail;
+    QString status;
+    bool statusShown = false;
+    rig.dialogs().onMessage = [&](const Message& m) {
+        if (m.text != kCheckConnection || !detail.isEmpty())
+            return;
+        detail = m.detail;
+        if (frmClone* clone = rig.clone()) {
+            status = clone->lblStatus()->text();
+            statusShown = clone->lblStatus()->isVisible();
+        }
+        // The device comes back, under the same name.
+        QVERIFY(back.start({"--image", rig.path("radio.bin"), "--once"}));
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(back.ptyPath(), link));
+    };
+    rig.answer({MsgButton::Ok, MsgButton::Retry, MsgButton::Ok});
+    ReadFromRadio(rig.main());
+
+    QVERIFY2(detail.startsWith(QStringLiteral("The connection to %1 was lost").arg(link)), qPrintable(detail));
+    QCOMPARE(status, detail);
+    QVERIFY(statusShown);
+    QCOMPARE(rig.dialogs().texts(), (QStringList{kReadQuestion, kCheckConnection, "Reading completed!"}));
+    QVERIFY(rig.app().image() == radio);
+    QVERIFY(back.waitForExit());
+}
+
+void tst_Transfer::failureDetail_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("no reply") << QStringList{"--no-reply-at-row", "40"}
+                              << "The radio did not answer at row 40 (address 0x280).";
+    QTest::newRow("short block") << QStringList{"--short-block-at-row", "255"}
+                                 << "The radio answered wrongly at row 255 (address 0xFF0).";
+}
+
+// The retry question says what went wrong, not only that something did.
+void tst_Transfer::failureDetail()
+{
+    QFETCH(QStringList, fault);
+    QFETCH(QString, detail);
+    Rig rig;
+    QVERIFY(rig.start(QStringList{"--blank", "vhf"} + fault, kBandUhf));
+    rig.answer({MsgButton::Ok, MsgButton::Cancel});
+    ReadFromRadio(rig.main());
+    QCOMPARE(rig.dialogs().texts(), (QStringList{kReadQuestion, kCheckConnection}));
+    QCOMPARE(rig.dialogs().last().detail, detail);
 }
 
 void tst_Transfer::backupFailureIsReportedOnce()
@@ -812,7 +1060,7 @@ void tst_Transfer::backupFailureIsReportedOnce()
     // The read itself stands.
     QVERIFY(rig.app().image() == radio);
     QVERIFY(!rig.app().IsImageModified());
-    QVERIFY(!rig.app().canUndo());
+    QCOMPARE(rig.app().undoName(), std::string("Read from Radio"));
 }
 
 void tst_Transfer::programMenuToolbarAndKeys_data()

@@ -154,7 +154,8 @@ private slots:
     void undoKeepsTheCurrentCellAndScroll();
     void ctrlZInFrequencyEditorUndoesTheTyping();
     void dialogWithoutChangeMakesNoStep();
-    void newOpenAndBandChangeClearTheHistory();
+    void newAndOpenClearTheHistory();
+    void bandChangeIsOneStep();
 
     void importCsvIsOneStep();
     void importCsvWithoutUsableRowsChangesNothing();
@@ -457,7 +458,7 @@ void tst_Undo::dialogWithoutChangeMakesNoStep()
     p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
 }
 
-void tst_Undo::newOpenAndBandChangeClearTheHistory()
+void tst_Undo::newAndOpenClearTheHistory()
 {
     Program p;
     modMain& app = p.app();
@@ -485,14 +486,50 @@ void tst_Undo::newOpenAndBandChangeClearTheHistory()
     QCOMPARE(p.grid().cellText(3, Rx), QStringLiteral("147.00000"));
     QCOMPARE(p.grid().cellText(4, Rx), QString());
     p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
+}
 
-    // A band change.
+// Undo brings back the data a band change cleared, with its band: the
+// limits, the view and the title follow; saved is what the snapshot says.
+void tst_Undo::bandChangeIsOneStep()
+{
+    Program p;
+    modMain& app = p.app();
+    QCOMPARE(app.band().BandLowerMHz, 136);
     p.typeFrequency(5, Rx, QStringLiteral("149"));
-    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("Re&do"));
+    const RadioImage vhf = app.image();
+    const QString vhfTitle = p.w->windowTitle();
+
     whenModalUp([&](QWidget*) { app.image().set(Addr::BandCharacter, kBandUhf); });
     p.f.action(QStringLiteral("mnuModel_Info"))->trigger();
     QCOMPARE(app.band().BandLowerMHz, 400);
-    p.checkActions(QStringLiteral("&Undo"), QStringLiteral("Re&do"));
+    QVERIFY(!app.IsImageModified());
+    const RadioImage uhf = app.image();
+    p.checkActions(QStringLiteral("&Undo Model Change"), QStringLiteral("Re&do"));
+
+    p.undoItem()->trigger();
+    QCOMPARE(allBytes(app.image()), allBytes(vhf));
+    QCOMPARE(app.band().BandLowerMHz, 136);
+    QCOMPARE(app.band().BandUpperMHz, 174);
+    QCOMPARE(p.grid().cellText(5, Rx), QStringLiteral("149.00000"));
+    QCOMPARE(p.f.vfo().txtVfoFreq(0)->text(), QStringLiteral("150.00000"));
+    QCOMPARE(p.w->windowTitle(), vhfTitle);
+    QVERIFY(app.IsImageModified());
+    p.checkActions(QStringLiteral("&Undo RX Frequency"), QStringLiteral("Re&do Model Change"));
+
+    p.redoItem()->trigger();
+    QCOMPARE(allBytes(app.image()), allBytes(uhf));
+    QCOMPARE(app.band().BandLowerMHz, 400);
+    QCOMPARE(p.grid().cellText(5, Rx), QString());
+    QCOMPARE(p.f.vfo().txtVfoFreq(0)->text(), QStringLiteral("450.00000"));
+    QVERIFY(!app.IsImageModified());
+
+    // A frequency typed after the undo is checked against the band that came back.
+    p.undoItem()->trigger();
+    p.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.w));
+    p.typeFrequency(6, Rx, QStringLiteral("150"));
+    QCOMPARE(p.grid().cellText(6, Rx), QStringLiteral("150.00000"));
+    QVERIFY(p.f.dialogs.messages.isEmpty());
 }
 
 // ---------------------------------------------------------------- channel lists

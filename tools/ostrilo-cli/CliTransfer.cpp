@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <span>
 
@@ -19,7 +20,30 @@ namespace {
 constexpr std::chrono::milliseconds kRetryPause{500};
 // A radio that has answered goes quiet; this much silence ends the wait.
 constexpr std::chrono::milliseconds kQuietTime{50};
+// How often a transfer looks whether Ctrl+C was pressed.
+constexpr std::chrono::milliseconds kInterruptPoll{20};
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnInterrupt(int) { g_interrupted = 1; }
 } // namespace
+
+InterruptGuard::InterruptGuard() : previous_(std::signal(SIGINT, OnInterrupt)) {}
+
+InterruptGuard::~InterruptGuard()
+{
+    std::signal(SIGINT, previous_ == SIG_ERR ? SIG_DFL : previous_);
+}
+
+bool InterruptGuard::interrupted() { return g_interrupted != 0; }
+
+std::string FailureReason(const TransferResult& result)
+{
+    if (!result.error.empty())
+        return result.error;
+    const std::string text = CloneFailureText(result.failure);
+    return text.empty() ? "the radio did not answer" : text;
+}
 
 TransferResult RunTransfer(SerialLink& link, CloneSession& session, Progress& progress, int retries)
 {
@@ -36,11 +60,14 @@ TransferResult RunTransfer(SerialLink& link, CloneSession& session, Progress& pr
     bool retryPending = false;
     bool completed = false;
     bool modelWrong = false;
+    bool interrupted = false;
     int retriesLeft = retries;
 
     std::function<void()> pump;
     auto retry = [&] {
         retryPending = false;
+        if (interrupted)
+            return;
         if (!link.isOpen() && !link.open(link.device())) {
             // Keep what broke the line first; the failed reopen follows it.
             const std::string reopen = link.errorString().toStdString();
@@ -72,7 +99,8 @@ TransferResult RunTransfer(SerialLink& link, CloneSession& session, Progress& pr
                 replyTimer.stop();
                 break;
             case Kind::AskRetry:
-                if (retriesLeft > 0) {
+                result.failure = session.failure();
+                if (retriesLeft > 0 && !interrupted) {
                     --retriesLeft;
                     ++result.retriesUsed;
                     progress.note("Check Connection. Retrying (" + std::to_string(result.retriesUsed) + " of " +
@@ -116,22 +144,40 @@ TransferResult RunTransfer(SerialLink& link, CloneSession& session, Progress& pr
     });
     QObject::connect(&link, &SerialLink::failed, &loop,
                      [&](const QString& error) { result.error = error.toStdString(); });
+    QTimer interruptPoll;
+    QObject::connect(&interruptPoll, &QTimer::timeout, &loop, [&] {
+        if (!InterruptGuard::interrupted() || interrupted)
+            return;
+        interrupted = true;
+        session.cancel();
+        pump();
+    });
+    interruptPoll.start(kInterruptPoll);
 
     progress.begin(title, session.progressMaximum());
-    session.start();
-    pump();
-    if (!closed)
-        loop.exec();
+    if (InterruptGuard::interrupted()) {
+        interrupted = true;
+    } else {
+        session.start();
+        pump();
+        if (!closed)
+            loop.exec();
+    }
     progress.finishLine();
 
+    result.partlyWritten = session.partlyWritten();
     if (completed)
         result.outcome = TransferOutcome::Completed;
+    else if (interrupted)
+        result.outcome = TransferOutcome::Interrupted;
     else if (modelWrong)
         result.outcome = TransferOutcome::ModelWrong;
     else
         result.outcome = TransferOutcome::NoAnswer;
-    if (result.outcome == TransferOutcome::Completed)
+    if (result.outcome == TransferOutcome::Completed) {
         result.error.clear();
+        result.failure = {};
+    }
     return result;
 }
 

@@ -20,12 +20,34 @@ enum class TransferOutcome {
     Completed,
     ModelWrong,  // the radio's identification differs from the image's model code
     NoAnswer,    // "Check Connection." after every retry, or the port could not be reopened
+    Interrupted, // Ctrl+C
 };
 
 struct TransferResult {
     TransferOutcome outcome = TransferOutcome::NoAnswer;
     int retriesUsed = 0;
-    std::string error; // why the link failed, when it did
+    std::string error;     // why the link failed, when it did
+    CloneFailure failure;  // what went wrong in the last exchange
+    bool partlyWritten = false; // a write stopped after it had sent a block
+};
+
+// The one sentence that says why a transfer did not complete: the lost
+// connection first, then what went wrong in the last exchange.
+std::string FailureReason(const TransferResult& result);
+
+// While one lives, Ctrl+C (SIGINT) does not end the program: it asks the
+// running transfer to stop, so that the tool can say what the radio holds.
+class InterruptGuard {
+public:
+    InterruptGuard();
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+    static bool interrupted();
+
+private:
+    void (*previous_)(int) = nullptr;
 };
 
 // Where the program would ask "Check Connection.Retry or Cancel.", this

@@ -4,6 +4,7 @@
 
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelRecord.h"
+#include "clone/VerifyReport.h"
 #include "image/ModelCode.h"
 #include "image/ChannelMaps.h"
 #include "storage/DataFile.h"
@@ -149,7 +150,7 @@ int RunDiff(const ParsedArguments& args)
     int exitCode = kExitOk;
     if (!LoadDataFile(args.positionals[0], a, exitCode) || !LoadDataFile(args.positionals[1], b, exitCode))
         return exitCode;
-    const std::vector<std::string> lines = DiffImages(a, b);
+    const std::vector<std::string> lines = DiffImages(a, b).lines();
     for (const std::string& line : lines)
         std::cout << line << '\n';
     return lines.empty() ? kExitOk : kExitDifferent;

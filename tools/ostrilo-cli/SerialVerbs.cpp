@@ -5,6 +5,7 @@
 #include "Progress.h"
 
 #include "clone/CloneSession.h"
+#include "clone/VerifyReport.h"
 #include "image/ModelCode.h"
 #include "platform/BackupStore.h"
 #include "platform/SerialLink.h"
@@ -37,7 +38,8 @@ constexpr int kMaxRetries = 100;
 constexpr std::chrono::milliseconds kSettleAfterWrite = CloneSession::kReplyTimeout;
 // The end message of a read is two bytes: let them leave before the port closes.
 constexpr std::chrono::milliseconds kDrainBeforeClose{50};
-constexpr int kLastVerifiedAddress = 0xFEF; // rows 0..254: row 255 is never written
+// What a shell reports for a program ended by Ctrl+C.
+constexpr int kExitInterrupted = 130;
 
 // The program's names, so that the backups land in the program's folder.
 class CliApplication {
@@ -111,20 +113,37 @@ bool OpenPort(SerialLink& link, const QString& device, int& exitCode)
     return false;
 }
 
-// The failure of a transfer that did not complete, reported; returns the exit code.
-int TransferFailed(const TransferResult& result)
+// Every failure names the port it concerns, once.
+std::string OnPort(const QString& device, const std::string& why)
 {
-    if (result.outcome == TransferOutcome::ModelWrong) {
+    const std::string name = device.toStdString();
+    return why.find(name) == std::string::npos ? name + ": " + why : why;
+}
+
+// The failure of a transfer that did not complete, reported; returns the exit code.
+int TransferFailed(const TransferResult& result, const QString& device)
+{
+    int exitCode = kExitNoAnswer;
+    if (result.outcome == TransferOutcome::Interrupted) {
+        exitCode = Fail("interrupted", kExitInterrupted);
+    } else if (result.outcome == TransferOutcome::ModelWrong) {
         std::cerr << "Model type is wrong.\n";
-        return Fail("the radio's model code differs from the data file's; nothing was written", kExitWrongModel);
+        exitCode = Fail(OnPort(device, "the radio's model code differs from the data file's; nothing was written"),
+                        kExitWrongModel);
+    } else {
+        std::cerr << "Check Connection.\n";
+        std::string why = FailureReason(result);
+        if (result.retriesUsed == 1)
+            why += " (after 1 retry)";
+        else if (result.retriesUsed > 1)
+            why += " (after " + std::to_string(result.retriesUsed) + " retries)";
+        exitCode = Fail(OnPort(device, why), kExitNoAnswer);
     }
-    std::cerr << "Check Connection.\n";
-    std::string why = result.error.empty() ? "the radio did not answer" : result.error;
-    if (result.retriesUsed == 1)
-        why += " (after 1 retry)";
-    else if (result.retriesUsed > 1)
-        why += " (after " + std::to_string(result.retriesUsed) + " retries)";
-    return Fail(why, kExitNoAnswer);
+    if (result.partlyWritten)
+        std::cerr << kProgram
+                  << ": warning: writing was not completed: the radio holds a partly written memory and should be "
+                     "written again\n";
+    return exitCode;
 }
 
 bool StderrIsTerminal() { return OSTRILO_ISATTY(2) != 0; }
@@ -156,12 +175,13 @@ int RunRead(const ParsedArguments& args)
     if (!OpenPort(link, port.device, exitCode))
         return exitCode;
 
+    const InterruptGuard guard;
     RadioImage image;
     Progress progress(std::cerr, StderrIsTerminal());
     CloneSession session(CloneDirection::Read, image);
     const TransferResult result = RunTransfer(link, session, progress, port.retries);
     if (result.outcome != TransferOutcome::Completed)
-        return TransferFailed(result);
+        return TransferFailed(result, port.device);
     Pause(kDrainBeforeClose);
     link.close();
     std::cout << "Reading completed!\n";
@@ -205,6 +225,7 @@ int RunWrite(const ParsedArguments& args)
     if (!OpenPort(link, port.device, exitCode))
         return exitCode;
 
+    const InterruptGuard guard;
     Progress progress(std::cerr, StderrIsTerminal());
     if (args.has("--backup-first")) {
         // What the radio held before, kept like any read; without it the
@@ -214,7 +235,7 @@ int RunWrite(const ParsedArguments& args)
         const TransferResult backup = RunTransfer(link, read, progress, port.retries);
         if (backup.outcome != TransferOutcome::Completed) {
             std::cerr << kProgram << ": cannot back up the radio first; nothing was written\n";
-            return TransferFailed(backup);
+            return TransferFailed(backup, port.device);
         }
         QString error;
         if (!SaveBackup(args, original, &error))
@@ -225,7 +246,7 @@ int RunWrite(const ParsedArguments& args)
     CloneSession write(CloneDirection::Write, sent);
     const TransferResult result = RunTransfer(link, write, progress, port.retries);
     if (result.outcome != TransferOutcome::Completed)
-        return TransferFailed(result);
+        return TransferFailed(result, port.device);
     std::cout << "Writing completed!\n";
     if (!args.has("--verify")) {
         Pause(kDrainBeforeClose);
@@ -238,18 +259,18 @@ int RunWrite(const ParsedArguments& args)
     const TransferResult verify = RunTransfer(link, read, progress, port.retries);
     if (verify.outcome != TransferOutcome::Completed) {
         std::cerr << kProgram << ": cannot verify: the radio could not be read back\n";
-        return TransferFailed(verify);
+        return TransferFailed(verify, port.device);
     }
     Pause(kDrainBeforeClose);
     link.close();
 
-    const std::vector<std::string> differences = DiffImages(image, radio, kLastVerifiedAddress);
+    const ImageDiff differences = DiffImages(image, radio, kLastWrittenAddress);
     if (differences.empty()) {
         std::cout << "Verified: the radio holds " << path << " (rows 00_ to FE_).\n";
         return kExitOk;
     }
-    std::cout << "The radio differs from " << path << ":\n";
-    for (const std::string& line : differences)
+    std::cout << "The radio differs from " << path << " (the file's value -> the radio's):\n";
+    for (const std::string& line : differences.lines())
         std::cout << "  " << line << '\n';
     return Fail("verify failed: the radio does not hold " + path, kExitDifferent);
 }

@@ -196,6 +196,15 @@ bool SimRadio::parse(std::vector<Reply>& out, std::size_t endIndex, bool moreInP
             reply({}, "write " + hexRow(row) + ": no reply (fault)");
             return true;
         }
+        if (row == faults_.dropWriteAtRow) {
+            faults_.dropWriteAtRow = -1;
+            Reply& r = reply({}, "write " + hexRow(row) + ": dropped (fault)");
+            if (row == kLastWrittenRow) {
+                r.sessionEnded = true;
+                programming_ = false;
+            }
+            return true;
+        }
         if (checksum(data) != sum) {
             reply({kNak}, "write " + hexRow(row) + ": bad checksum refused");
             return true;

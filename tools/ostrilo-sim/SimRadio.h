@@ -17,6 +17,7 @@ struct Faults {
     int shortBlockAtRow = -1; // answer this row's read request with 10 bytes only
     int hangupAtRow = -1;     // hang up the line at this row's request or block
     int corruptWriteAtRow = -1; // store a wrong first byte for this row's write block, and acknowledge it
+    int dropWriteAtRow = -1;  // lose this row's write block: store nothing and answer nothing
     bool wrongId = false;     // an identification with the band character changed
     bool garbageHandshake = false; // "PROGRAM" gets garbage before its 06
 };

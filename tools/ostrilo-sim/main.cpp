@@ -79,7 +79,8 @@ void usage()
         "usage: ostrilo-sim [--image FILE | --blank vhf|uhf] [--out FILE] [--pace] [--latency MS]\n"
         "                   [--once] [--no-stdin] [--verbose]\n"
         "                   [--no-reply-at-row N] [--wrong-ack-at-row N] [--short-block-at-row N]\n"
-        "                   [--hangup-at-row N] [--corrupt-write-at-row N] [--wrong-id] [--garbage-handshake]\n"
+        "                   [--hangup-at-row N] [--corrupt-write-at-row N] [--drop-write-at-row N]\n"
+        "                   [--wrong-id] [--garbage-handshake]\n"
         "       ostrilo-sim --help | --version\n"
         "Prints the path of its pseudo-terminal on the first line, then answers the radio's\n"
         "side of the clone protocol. --image takes a data file or a raw 4096-byte image;\n"
@@ -148,6 +149,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             ok = number(o.faults.hangupAtRow);
         } else if (a == "--corrupt-write-at-row") {
             ok = number(o.faults.corruptWriteAtRow);
+        } else if (a == "--drop-write-at-row") {
+            ok = number(o.faults.dropWriteAtRow);
         } else if (a == "--wrong-id") {
             o.faults.wrongId = true;
         } else if (a == "--garbage-handshake") {
