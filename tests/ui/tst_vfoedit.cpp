@@ -347,6 +347,43 @@ private slots:
         QCOMPARE(bytes(*app, 0x004, 0x007), QByteArray::fromHex("00957903"));
     }
 
+    // The real message box up and answered: the box after it is entered
+    // afresh, and a click that raised the message leaves no button down.
+    void afterTheRangeMessage_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Tab to the offset") << false;
+        QTest::newRow("click on OK") << true;
+    }
+    void afterTheRangeMessage()
+    {
+        QFETCH(bool, byClick);
+        build('1');
+        dialogs->realBoxes = true;
+        open();
+        typeInto(dlg->VfoRxFreq(), QStringLiteral("180"), byClick ? Qt::Key_unknown : Qt::Key_Tab);
+        if (!byClick) {
+            QCOMPARE(dialogs->texts(), QStringList{"Frequency is out of range."});
+            QTRY_VERIFY(dlg->isActiveWindow());
+            QTRY_VERIFY(dlg->VfoOffSet()->hasFocus());
+            QTRY_COMPARE(dlg->VfoOffSet()->selectedText(), QStringLiteral("5.00000"));
+            QTest::keyClicks(dlg->VfoOffSet(), QStringLiteral("0.6"));
+            QCOMPARE(dlg->VfoOffSet()->text(), QStringLiteral("0.6"));
+            return;
+        }
+        QPushButton* ok = dlg->Command1();
+        dialogs->onMessage = [ok](const ostrilo::Message&) { QTest::mouseRelease(ok, Qt::LeftButton); };
+        QTest::mousePress(ok, Qt::LeftButton);
+        dialogs->onMessage = nullptr;
+        QCOMPARE(dialogs->texts(), QStringList{"Frequency is out of range."});
+        QCOMPARE(dlg->VfoRxFreq()->text(), QStringLiteral("174.00000"));
+        QVERIFY(!ok->isDown());
+        QVERIFY(dlg->isVisible());
+        clickOk();
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(bytes(*app, 0x000, 0x003), QByteArray::fromHex("00004017"));
+    }
+
     void cancelChangesNothing_data()
     {
         QTest::addColumn<int>("how");
