@@ -93,6 +93,10 @@ void frmMain::buildCentral()
     memLayout->addWidget(grid_);
 
     vfo_ = new VfoFrame(app_, dialogs_, picMain);
+    // Alt+M belongs to the "&Model" menu, as menu bar letters come first on
+    // every desktop; two owners would make the key alternate between them.
+    // "&More" keeps its caption and is reached by click, Tab and Space.
+    vfo_->Command1()->setShortcut(QKeySequence());
 
     Command2_ = new QPushButton(tr("Channel E&dit"), picMain);
     Command2_->setObjectName(QStringLiteral("Command2"));

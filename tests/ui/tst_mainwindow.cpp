@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,6 +80,7 @@ private slots:
     void menuItems();
     void menuBarAndHiddenMenu();
     void mnemonicsAreUniqueInEachMenu();
+    void altMAlwaysOpensTheModelMenu();
     void toolbarLayout();
     void toolbarDispatch();
     void toolbarRowButtonsNeedTheGrid();
@@ -261,6 +263,11 @@ void tst_MainWindow::menuItems_data()
     row("mnuFile", "mnuFile_Save", "&Save", QKeySequence(QStringLiteral("Ctrl+S")), 2300);
     row("mnuFile", "mnuFile_SaveAs", "Save &As", QKeySequence(), 2400);
     row("mnuFile", "mnuFile_Exit", "E&xit", QKeySequence(), 2600);
+    row("mnuFile", "mnuFile_ImportCsv", "&Import CSV...", QKeySequence(), 0);
+    row("mnuFile", "mnuFile_ExportCsv", "&Export CSV...", QKeySequence(), 0);
+    row("mnuFile", "mnuFile_Print", "&Print...", QKeySequence(), 0);
+    row("mnuFile", "mnuFile_ExportPdf", "Export P&DF...", QKeySequence(), 0);
+    row("mnuFile", "mnuFile_BackupFolder", "Open &Backup Folder", QKeySequence(), 0);
     row("mnuModel", "mnuModel_Info", "&Model Information", QKeySequence(), 3100);
     row("mnuMemCH", "mnuMemCH_Copy", "&Copy", QKeySequence(), 1001);
     row("mnuMemCH", "mnuMemCH_Paste", "&Paste", QKeySequence(), 1002);
@@ -272,10 +279,12 @@ void tst_MainWindow::menuItems_data()
     row("mnuEdit", "mnuEdit_EmbMsg", "Embedded &Message", QKeySequence(), 4400);
     row("mnuProgram", "mnuProgram_Read", "&Read from Radio", QKeySequence(QStringLiteral("Ctrl+R")), 5100);
     row("mnuProgram", "mnuProgram_Write", "&Write to Radio", QKeySequence(QStringLiteral("Ctrl+W")), 5200);
+    row("mnuProgram", "mnuProgram_Verify", "&Verify Radio", QKeySequence(), 0);
     row("mnuCOM", "mnuCOM_COM1", "COM1", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM2", "COM2", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM3", "COM3", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM4", "COM4", QKeySequence(), 6);
+    row("mnuCOM", "mnuCOM_PortDevices", "&Port Devices...", QKeySequence(), 0);
     row("mnuHelp", "mnuHelp_About", "&About Ostrilo", QKeySequence(), 0);
 }
 
@@ -366,6 +375,38 @@ void tst_MainWindow::mnemonicsAreUniqueInEachMenu()
     w.updateUndoActions();
     QCOMPARE(letters(w.findChild<QMenu*>(QStringLiteral("mnuEdit"))->actions()),
              (QStringList{"U", "D", "O", "R", "M"}));
+}
+
+void tst_MainWindow::altMAlwaysOpensTheModelMenu()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    QMenu* model = w.findChild<QMenu*>(QStringLiteral("mnuModel"));
+    QPushButton* more = f.vfo().Command1();
+    QCOMPARE(more->text(), QStringLiteral("&More"));
+    f.grid().setFocus();
+    QTRY_VERIFY(f.grid().hasFocus());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&w, Qt::Key_M, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(model));
+        QTest::keyClick(model, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // The menu bar may keep the keyboard a moment after Escape; it lets go of it on a second one.
+        if (w.menuBar()->hasFocus())
+            QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+        QVERIFY(!more->hasFocus());
+    }
+
+    // "&More" is still a button for the keyboard: Tab reaches it, Space presses it.
+    QComboBox* encode = f.vfo().cboVfoEncode();
+    encode->setFocus();
+    QTRY_VERIFY(encode->hasFocus());
+    QTest::keyClick(encode, Qt::Key_Tab);
+    QTRY_VERIFY(more->hasFocus());
+    QString shown;
+    whenModalUp([&](QWidget* modal) { shown = modal->objectName(); });
+    QTest::keyClick(more, Qt::Key_Space);
+    QCOMPARE(shown, QStringLiteral("frmVfoEdit"));
 }
 
 // ---------------------------------------------------------------- toolbar
