@@ -191,9 +191,12 @@ QAction* frmMain::toolbarButton(const QString& key) const
 
 void frmMain::tlbActions_ButtonClick(const QString& key)
 {
-    // The row buttons belong to the grid: with the focus anywhere else
-    // (the VFO frame, an open cell editor) they do nothing at all.
-    const bool gridFocused = focusWidget() == grid_;
+    // The row buttons belong to the grid, and the grid's own in-place
+    // editors are part of it (the usual click on a cell opens one): the
+    // commands commit the editor, then act. With the focus anywhere else
+    // (the VFO frame) they do nothing at all.
+    QWidget* focused = focusWidget();
+    const bool gridFocused = focused && (focused == grid_ || grid_->isAncestorOf(focused));
     if (key == QLatin1String("New"))
         FileNew();
     else if (key == QLatin1String("Open"))

@@ -84,6 +84,8 @@ private slots:
     void toolbarLayout();
     void toolbarDispatch();
     void toolbarRowButtonsNeedTheGrid();
+    void toolbarRowButtonsTakeTheCellEditorIn();
+    void rightClickOnACellOpensItsChannelMenu();
     void pasteFollowsCopy();
     void statusBarShowsDateAndTime();
     void layoutAtDefaultSize();
@@ -528,6 +530,57 @@ void tst_MainWindow::toolbarRowButtonsNeedTheGrid()
     click("Paste");
     QCOMPARE(bytes(f.app(), 0x010, 0x01F), QByteArray(reinterpret_cast<const char*>(before.bytes().data()) + 0x010, 16));
     QCOMPARE(f.grid().cellText(1, ChannelGrid::RxColumn), QStringLiteral("145.00000"));
+}
+
+void tst_MainWindow::toolbarRowButtonsTakeTheCellEditorIn()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    ChannelGrid& grid = f.grid();
+    const auto clickCell = [&](int channel, int column) {
+        const QRect cell = grid.visualRect(grid.model()->index(channel - 1, column - 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY(grid.isEditing());
+    };
+    const auto click = [&](const char* key) {
+        QTest::mouseClick(w.tlbActions()->widgetForAction(w.toolbarButton(QString::fromLatin1(key))), Qt::LeftButton);
+    };
+
+    // Typed and not yet committed: Copy commits it, then copies the channel.
+    clickCell(1, ChannelGrid::RxColumn);
+    QTest::keyClicks(grid.txtMemChannel(), QStringLiteral("146.52"));
+    click("Copy");
+    QVERIFY(!grid.isEditing());
+    QVERIFY(grid.hasFocus());
+    QCOMPARE(grid.cellText(1, ChannelGrid::RxColumn), QStringLiteral("146.52000"));
+    QVERIFY(w.toolbarButton(QStringLiteral("Paste"))->isEnabled());
+
+    clickCell(2, ChannelGrid::RxColumn);
+    click("Paste");
+    QCOMPARE(grid.rowTexts(2), grid.rowTexts(1));
+    QCOMPARE(bytes(f.app(), 0x020, 0x02F), bytes(f.app(), 0x010, 0x01F));
+
+    // A list editor is the grid too.
+    clickCell(2, ChannelGrid::PowerColumn);
+    QVERIFY(grid.cboPowerScan()->hasFocus());
+    click("Clear");
+    QCOMPARE(grid.rowTexts(2), QStringList(6, QString()));
+    QCOMPARE(bytes(f.app(), 0x020, 0x02F), QByteArray(16, '\xFF'));
+}
+
+void tst_MainWindow::rightClickOnACellOpensItsChannelMenu()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    ChannelGrid& grid = f.grid();
+    grid.setCellText(4, ChannelGrid::RxColumn, QStringLiteral("145.00000"));
+    const QRect cell = grid.visualRect(grid.model()->index(4 - 1, ChannelGrid::ScanColumn - 1));
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cell.center());
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(w.mnuMemCH()));
+    QCOMPARE(grid.currentChannel(), 4);
+    QVERIFY(!grid.isEditing());
+    QTest::keyClick(w.mnuMemCH(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 void tst_MainWindow::pasteFollowsCopy()
