@@ -190,11 +190,11 @@ bool frmRadio::txtRadio_KeyPress(const QKeyEvent& event)
         focusNextChild();
         return false;
     }
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+    if (key == Qt::Key_Backspace)
         return true;
+    // Every other key but the digits and the point is refused: Delete, Tab
+    // and the caret keys too (Enter is the way on).
     const QString text = event.text();
-    if (text.isEmpty())
-        return true; // caret movement
     return text.size() == 1 && (text.at(0) == QLatin1Char('.') ||
                                 (text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9')));
 }

@@ -61,6 +61,8 @@ private slots:
     void entering_data();
     void entering();
     void editorKeys();
+    void unlistedKeysAreRefused_data();
+    void unlistedKeysAreRefused();
     void mouseStartsAnEditOverTheCell();
     void clearedCellIsStoredBlank();
     void okRewritesTheWholeTable();
@@ -223,6 +225,46 @@ void tst_Radio::editorKeys()
     // Leaving by the mouse ends the edit too.
     QTest::mouseClick(dlg.Command2(), Qt::LeftButton);
     QCOMPARE(dlg.frequencyText(1), QStringLiteral("95.00000"));
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_Radio::unlistedKeysAreRefused_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+    QTest::newRow("Left") << int(Qt::Key_Left) << 0;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+}
+
+// Keys without a meaning in the editor do nothing at all: the text, its
+// selection, the editor and the current row stay as they were.
+void tst_Radio::unlistedKeysAreRefused()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    modMain app;
+    setBytes(app.image(), presetBase(3), QByteArray::fromHex("00008008"));
+    ScriptedDialogs dialogs;
+    frmRadio dlg(app, dialogs);
+    showActive(dlg);
+    QTableWidget* grid = dlg.MSRadioGrid();
+    grid->setCurrentCell(2, 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QLineEdit* editor = dlg.txtRadio();
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->selectedText(), QStringLiteral("88.00000"));
+    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(dlg.isEditing());
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("88.00000"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("88.00000"));
+    QCOMPARE(grid->currentRow(), 2);
     QVERIFY(dialogs.messages.isEmpty());
 }
 
