@@ -9,6 +9,7 @@ const QString kOrganisation = QStringLiteral("Pellanor");
 const QString kApplication = QStringLiteral("Ostrilo");
 const QString kLastModel = QStringLiteral("BackUp/LastModel");
 const QString kComPort = QStringLiteral("BackUp/ComPort");
+const QString kWindowGeometry = QStringLiteral("Window/Geometry");
 } // namespace
 
 SettingsStore::SettingsStore() : settings_(std::make_unique<QSettings>(kOrganisation, kApplication)) {}
@@ -62,6 +63,14 @@ QString SettingsStore::portDevice(int n) const
 void SettingsStore::setPortDevice(int n, const QString& device)
 {
     settings_->setValue(QStringLiteral("Ports/COM%1").arg(n), device);
+    settings_->sync();
+}
+
+QByteArray SettingsStore::windowGeometry() const { return settings_->value(kWindowGeometry).toByteArray(); }
+
+void SettingsStore::setWindowGeometry(const QByteArray& geometry)
+{
+    settings_->setValue(kWindowGeometry, geometry);
     settings_->sync();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -12,7 +13,8 @@ namespace ostrilo {
 // The per-user settings: organisation "Pellanor", application "Ostrilo",
 // group "BackUp" with the 32-bit values "LastModel" and "ComPort" (on
 // Windows HKEY_CURRENT_USER\Software\Pellanor\Ostrilo\BackUp), and the
-// device of each COM port in group "Ports".
+// device of each COM port in group "Ports", and the main window's place
+// on the screen in group "Window".
 class SettingsStore {
 public:
     // The user's own store.
@@ -35,6 +37,11 @@ public:
     // stored in "Ports/COMn", by default /dev/ttyUSB0 to /dev/ttyUSB3.
     QString portDevice(int n) const;
     void setPortDevice(int n, const QString& device);
+
+    // The main window's size, position and maximised state as the toolkit
+    // saves them; empty before the first close.
+    QByteArray windowGeometry() const;
+    void setWindowGeometry(const QByteArray& geometry);
 
     QSettings& settings() { return *settings_; }
 

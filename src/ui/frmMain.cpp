@@ -56,7 +56,7 @@ frmMain::frmMain(modMain& app, UserDialogs& dialogs, SettingsStore& settings, QW
     for (const char* name : {"mnuProgram_Read", "mnuProgram_Write"})
         if (auto* item = findChild<QAction*>(QString::fromLatin1(name)))
             connect(item, &QAction::triggered, this, &frmMain::updateUndoActions);
-    resize(1000, 640);
+    PlaceOnScreen();
 
     // The channel menu is a popup only; Paste waits for the first copy.
     SetPasteEnabled(false);
@@ -294,6 +294,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         }
     }
     settings_.writeBackUp(app_.image().at(Addr::BandCharacter), app_.ComPortNumber);
+    SavePlacement();
     event->accept();
 }
 
