@@ -1,4 +1,5 @@
 #include "channels/ChannelCsv.h"
+#include "channels/ChannelRecord.h"
 #include "image/modMain.h"
 #include "platform/SettingsStore.h"
 #include "ui/ChannelListPrinter.h"
@@ -8,7 +9,10 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -115,6 +119,9 @@ private slots:
     void pdfHasOnePagePerFiftyChannels_data();
     void pdfHasOnePagePerFiftyChannels();
     void pdfShowsTheChannels();
+    void paperOfTheLocale_data();
+    void paperOfTheLocale();
+    void pdfIsOnTheUsualPaper();
     void printerPathWritesTheSameList();
     void unwritablePdfIsReported();
 
@@ -129,12 +136,20 @@ void tst_PrintCsv::rowsOfTheChannelsInUse()
     modMain app;
     fillImage(app, {1, 2, 9, 128});
     app.FileName = "/home/op/radios/club.dat";
-    QCOMPARE(ostrilo::channelListHeaders(),
-             QStringList({"CH", "Name", "RX", "TX", "Decode", "Encode", "Power", "Scan", "W/N"}));
+    // Channel 9 transmits below its RX and may not transmit at all.
+    const int ch9 = ostrilo::Addr::channelBase(9);
+    ostrilo::StoreTxFrequency(app.image(), 9, "144.22500", "139.22500");
+    ostrilo::ChannelRecord::TxStop.set(app.image(), ch9, 1);
+    QCOMPARE(ostrilo::channelListHeaders(), QStringList({"CH", "Name", "RX", "TX", "Offset", "Decode", "Encode", "Power",
+                                                         "Scan", "W/N", "Tx Stop"}));
     const auto rows = ostrilo::channelListRows(app);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[0], QStringList({"1", "HOME", "145.00000", "145.60000", "D023N", "88.5", "Mid", "No", "N"}));
-    QCOMPARE(rows[1], QStringList({"2", "C2", "144.05000", "144.05000", "None", "None", "High", "Yes", "W"}));
+    QCOMPARE(rows[0], QStringList({"1", "HOME", "145.00000", "145.60000", "+0.60000", "D023N", "88.5", "Mid", "No",
+                                   "N", "No"}));
+    QCOMPARE(rows[1], QStringList({"2", "C2", "144.05000", "144.05000", "Off", "None", "None", "High", "Yes", "W",
+                                   "No"}));
+    QCOMPARE(rows[2].mid(2, 3), QStringList({"144.22500", "139.22500", "-5.00000"}));
+    QCOMPARE(rows[2].last(), QStringLiteral("Yes"));
     QCOMPARE(rows[3][0], QStringLiteral("128"));
     QCOMPARE(ostrilo::channelListBandText(app), QStringLiteral("VHF 136-174 MHz"));
     QCOMPARE(ostrilo::channelListFileTitle(app), QStringLiteral("club.dat"));
@@ -190,11 +205,11 @@ void tst_PrintCsv::pdfShowsTheChannels()
     QVERIFY(text.contains(QStringLiteral("VHF 136-174 MHz")));
     QVERIFY(text.contains(QDate::currentDate().toString(Qt::ISODate)));
     QVERIFY(text.contains(QStringLiteral("Page 3 of 3")));
-    for (const char* column : {"CH", "Name", "RX", "TX", "Decode", "Encode", "Power", "Scan", "W/N"})
+    for (const char* column : {"CH", "Name", "RX", "TX", "Offset", "Decode", "Encode", "Power", "Scan", "W/N", "Tx Stop"})
         QVERIFY2(text.contains(QLatin1String(column)), column);
     // Channel 1 and the last channel of each page, and nothing of the empty ones.
-    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b1\\s+HOME\\s+145\\.00000\\s+145\\.60000\\s+D023N"
-                                                            "\\s+88\\.5\\s+Mid\\s+No\\s+N\\b"))));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b1\\s+HOME\\s+145\\.00000\\s+145\\.60000\\s+\\+0\\.60000"
+                                                            "\\s+D023N\\s+88\\.5\\s+Mid\\s+No\\s+N\\s+No\\b"))));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b69\\s+C69\\s+145\\.72500"))));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b120\\s+C120\\s+147\\.00000"))));
     QVERIFY(!text.contains(QStringLiteral("C41")));
@@ -207,6 +222,49 @@ void tst_PrintCsv::pdfShowsTheChannels()
     QVERIFY(at("\\bC70\\b") > page1);
     QVERIFY(at("\\bC119\\b") < page2);
     QVERIFY(at("\\bC120\\b") > page2);
+}
+
+void tst_PrintCsv::paperOfTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("United States") << "en_US" << int(QPageSize::Letter);
+    QTest::newRow("Canada, French") << "fr_CA" << int(QPageSize::Letter);
+    QTest::newRow("Mexico") << "es_MX" << int(QPageSize::Letter);
+    QTest::newRow("Philippines") << "fil_PH" << int(QPageSize::Letter);
+    QTest::newRow("United Kingdom") << "en_GB" << int(QPageSize::A4);
+    QTest::newRow("Germany") << "de_DE" << int(QPageSize::A4);
+    QTest::newRow("Spain") << "es_ES" << int(QPageSize::A4);
+    QTest::newRow("no country") << "C" << int(QPageSize::A4);
+}
+
+void tst_PrintCsv::paperOfTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, paper);
+    QCOMPARE(ostrilo::channelCardPaper(QLocale(locale), QPrinterInfo()).id(), QPageSize::PageSizeId(paper));
+}
+
+// The exported card is on the paper chosen for it, not A4 whatever the country.
+void tst_PrintCsv::pdfIsOnTheUsualPaper()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    modMain app;
+    fillImage(app, {1});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    const bool written = ostrilo::exportChannelListPdf(path, app, nullptr);
+    const QPageSize expected = ostrilo::channelCardPaper(QLocale(), QPrinterInfo::defaultPrinter());
+    QLocale::setDefault(before);
+    QVERIFY(written);
+    if (QPrinterInfo::defaultPrinter().isNull())
+        QCOMPARE(expected.id(), QPageSize::Letter);
+    const QSize points = expected.sizePoints();
+    const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+%1(\\.0+)?\\s+%2(\\.0+)?\\s*\\]")
+                                     .arg(points.width())
+                                     .arg(points.height()));
+    QVERIFY2(QString::fromLatin1(readAll(path)).contains(box), qPrintable(box.pattern()));
 }
 
 void tst_PrintCsv::printerPathWritesTheSameList()
