@@ -148,7 +148,7 @@ bool frmRadio::eventFilter(QObject* watched, QEvent* event)
             return !txtRadio_KeyPress(*static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::FocusOut) {
             if (isLeaving(static_cast<QFocusEvent*>(event)))
-                txtRadio_LostFocus();
+                checkOnLeaving(static_cast<QFocusEvent*>(event), [this] { return txtRadio_LostFocus(); });
         }
     } else if (watched == MSRadioGrid_) {
         if (event->type() == QEvent::KeyPress)
@@ -220,15 +220,17 @@ void frmRadio::OpenEditor(const QString& typed)
     txtRadio_->setFocus(Qt::OtherFocusReason);
 }
 
-void frmRadio::txtRadio_LostFocus()
+bool frmRadio::txtRadio_LostFocus()
 {
     if (!isEditing() || validating_)
-        return;
+        return false;
     validating_ = true;
     const QString typed = txtRadio_->text();
     QString text;
+    bool warned = false;
     if (!typed.isEmpty()) {
         const FrequencyResult r = NormalizeBroadcastFrequency(typed.toStdString());
+        warned = r.outOfRange;
         if (r.outOfRange)
             dialogs_.warn(this, kOutOfRange);
         text = QString::fromStdString(r.text);
@@ -238,6 +240,7 @@ void frmRadio::txtRadio_LostFocus()
     txtRadio_->clear();
     txtRadio_->hide();
     validating_ = false;
+    return warned;
 }
 
 void frmRadio::Command1_Click()

@@ -63,6 +63,7 @@ private slots:
     void editorKeys();
     void unlistedKeysAreRefused_data();
     void unlistedKeysAreRefused();
+    void clickThatRaisesTheMessageLeavesOkUp();
     void mouseStartsAnEditOverTheCell();
     void clearedCellIsStoredBlank();
     void okRewritesTheWholeTable();
@@ -266,6 +267,31 @@ void tst_Radio::unlistedKeysAreRefused()
     QCOMPARE(editor->selectedText(), QStringLiteral("88.00000"));
     QCOMPARE(grid->currentRow(), 2);
     QVERIFY(dialogs.messages.isEmpty());
+}
+
+// The message box takes the release of the click on OK that raised it: OK
+// is not left down, and the next click confirms what is now shown.
+void tst_Radio::clickThatRaisesTheMessageLeavesOkUp()
+{
+    modMain app;
+    ScriptedDialogs dialogs;
+    frmRadio dlg(app, dialogs);
+    showActive(dlg);
+    QTableWidget* grid = dlg.MSRadioGrid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_2);
+    QTest::keyClicks(dlg.txtRadio(), QStringLiteral("00"));
+    QPushButton* ok = dlg.Command1();
+    dialogs.onMessage = [ok](const ostrilo::Message&) { QTest::mouseRelease(ok, Qt::LeftButton); };
+    QTest::mousePress(ok, Qt::LeftButton);
+    dialogs.onMessage = nullptr;
+    QCOMPARE(dialogs.texts(), QStringList{"Frequency is out of range."});
+    QVERIFY(!ok->isDown());
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.frequencyText(1), QStringLiteral("107.97500"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(bytes(app.image(), presetBase(1), 4), QByteArray::fromHex("00757910"));
 }
 
 void tst_Radio::mouseStartsAnEditOverTheCell()
