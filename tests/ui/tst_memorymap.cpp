@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "WidgetSteps.h"
 #include "image/modMain.h"
 #include "ui/frmMemoryMap.h"
 
@@ -193,20 +194,7 @@ void tst_MemoryMap::editorKeys()
     QCOMPARE(app.image().at(4 * 16 + 9), static_cast<std::uint8_t>(cell.toInt(nullptr, 16)));
 }
 
-void tst_MemoryMap::unlistedKeysAreRefused_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0;
-    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0;
-    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
-    QTest::newRow("Left") << int(Qt::Key_Left) << 0;
-    QTest::newRow("Right") << int(Qt::Key_Right) << 0;
-    QTest::newRow("Home") << int(Qt::Key_Home) << 0;
-    QTest::newRow("Up") << int(Qt::Key_Up) << 0;
-    QTest::newRow("Down") << int(Qt::Key_Down) << 0;
-    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0;
-}
+void tst_MemoryMap::unlistedKeysAreRefused_data() { ostrilo::test::addUnlistedKeyRows(); }
 
 // Keys without a meaning in the editor do nothing at all: the byte, its
 // selection, the editor and the cell stay as they were.

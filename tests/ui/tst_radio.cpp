@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "WidgetSteps.h"
 #include "image/modMain.h"
 #include "ui/frmRadio.h"
 
@@ -229,18 +230,7 @@ void tst_Radio::editorKeys()
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-void tst_Radio::unlistedKeysAreRefused_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0;
-    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0;
-    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
-    QTest::newRow("Left") << int(Qt::Key_Left) << 0;
-    QTest::newRow("Home") << int(Qt::Key_Home) << 0;
-    QTest::newRow("Up") << int(Qt::Key_Up) << 0;
-    QTest::newRow("Down") << int(Qt::Key_Down) << 0;
-}
+void tst_Radio::unlistedKeysAreRefused_data() { ostrilo::test::addUnlistedKeyRows(); }
 
 // Keys without a meaning in the editor do nothing at all: the text, its
 // selection, the editor and the current row stay as they were.
