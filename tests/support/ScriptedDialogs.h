@@ -25,10 +25,6 @@ public:
     // Runs for every message before it is answered (to look at the windows
     // while the box would be up, or to answer by condition).
     std::function<void(const Message&)> onMessage;
-    // Shows each message as the program's real message box and answers it
-    // by a click on the scripted button, so that the focus and the mouse go
-    // where they go for a user.
-    bool realBoxes = false;
 
     QList<Message> messages;
     QList<FileAsk> fileAsks;

@@ -1,3 +1,4 @@
+#include "RealMessageBoxes.h"
 #include "ScriptedDialogs.h"
 #include "channels/ChannelRecord.h"
 #include "image/Bcd.h"
@@ -619,15 +620,16 @@ void tst_MrEdit::afterTheRangeMessage_data()
 void tst_MrEdit::afterTheRangeMessage()
 {
     QFETCH(bool, byClick);
-    rig->dialogs.realBoxes = true;
+    test::showRealMessageBoxes(rig->dialogs);
     rig->putChannel(7, "145.00000", "145.00000");
     QVERIFY(open(7));
     retype(rx, "180");
     if (byClick) {
         // The box takes the release of the click that brought it up.
-        rig->dialogs.onMessage = [this](const Message&) { QTest::mouseRelease(Command2, Qt::LeftButton); };
+        test::showRealMessageBoxes(rig->dialogs,
+                                   [this](const Message&) { QTest::mouseRelease(Command2, Qt::LeftButton); });
         QTest::mousePress(Command2, Qt::LeftButton);
-        rig->dialogs.onMessage = nullptr;
+        test::showRealMessageBoxes(rig->dialogs);
         QCOMPARE(rig->dialogs.texts(), QStringList{"Frequency is out of range."});
         QVERIFY(dlg->isVisible());
         QVERIFY(!Command2->isDown());

@@ -1,4 +1,5 @@
 #include "BlankApp.h"
+#include "RealMessageBoxes.h"
 #include "ScriptedDialogs.h"
 #include "WidgetSteps.h"
 
@@ -359,7 +360,7 @@ private slots:
     {
         QFETCH(bool, byClick);
         build('1');
-        dialogs->realBoxes = true;
+        ostrilo::test::showRealMessageBoxes(*dialogs);
         open();
         typeInto(dlg->VfoRxFreq(), QStringLiteral("180"), byClick ? Qt::Key_unknown : Qt::Key_Tab);
         if (!byClick) {
@@ -372,9 +373,10 @@ private slots:
             return;
         }
         QPushButton* ok = dlg->Command1();
-        dialogs->onMessage = [ok](const ostrilo::Message&) { QTest::mouseRelease(ok, Qt::LeftButton); };
+        ostrilo::test::showRealMessageBoxes(
+            *dialogs, [ok](const ostrilo::Message&) { QTest::mouseRelease(ok, Qt::LeftButton); });
         QTest::mousePress(ok, Qt::LeftButton);
-        dialogs->onMessage = nullptr;
+        ostrilo::test::showRealMessageBoxes(*dialogs);
         QCOMPARE(dialogs->texts(), QStringList{"Frequency is out of range."});
         QCOMPARE(dlg->VfoRxFreq()->text(), QStringLiteral("174.00000"));
         QVERIFY(!ok->isDown());
