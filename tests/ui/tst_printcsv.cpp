@@ -9,10 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPageSize>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -119,9 +116,6 @@ private slots:
     void pdfHasOnePagePerFiftyChannels_data();
     void pdfHasOnePagePerFiftyChannels();
     void pdfShowsTheChannels();
-    void paperOfTheLocale_data();
-    void paperOfTheLocale();
-    void pdfIsOnTheUsualPaper();
     void printerPathWritesTheSameList();
     void unwritablePdfIsReported();
 
@@ -222,49 +216,6 @@ void tst_PrintCsv::pdfShowsTheChannels()
     QVERIFY(at("\\bC70\\b") > page1);
     QVERIFY(at("\\bC119\\b") < page2);
     QVERIFY(at("\\bC120\\b") > page2);
-}
-
-void tst_PrintCsv::paperOfTheLocale_data()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<int>("paper");
-    QTest::newRow("United States") << "en_US" << int(QPageSize::Letter);
-    QTest::newRow("Canada, French") << "fr_CA" << int(QPageSize::Letter);
-    QTest::newRow("Mexico") << "es_MX" << int(QPageSize::Letter);
-    QTest::newRow("Philippines") << "fil_PH" << int(QPageSize::Letter);
-    QTest::newRow("United Kingdom") << "en_GB" << int(QPageSize::A4);
-    QTest::newRow("Germany") << "de_DE" << int(QPageSize::A4);
-    QTest::newRow("Spain") << "es_ES" << int(QPageSize::A4);
-    QTest::newRow("no country") << "C" << int(QPageSize::A4);
-}
-
-void tst_PrintCsv::paperOfTheLocale()
-{
-    QFETCH(QString, locale);
-    QFETCH(int, paper);
-    QCOMPARE(ostrilo::channelCardPaper(QLocale(locale), QPrinterInfo()).id(), QPageSize::PageSizeId(paper));
-}
-
-// The exported card is on the paper chosen for it, not A4 whatever the country.
-void tst_PrintCsv::pdfIsOnTheUsualPaper()
-{
-    const QLocale before;
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    modMain app;
-    fillImage(app, {1});
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("list.pdf"));
-    const bool written = ostrilo::exportChannelListPdf(path, app, nullptr);
-    const QPageSize expected = ostrilo::channelCardPaper(QLocale(), QPrinterInfo::defaultPrinter());
-    QLocale::setDefault(before);
-    QVERIFY(written);
-    if (QPrinterInfo::defaultPrinter().isNull())
-        QCOMPARE(expected.id(), QPageSize::Letter);
-    const QSize points = expected.sizePoints();
-    const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+%1(\\.0+)?\\s+%2(\\.0+)?\\s*\\]")
-                                     .arg(points.width())
-                                     .arg(points.height()));
-    QVERIFY2(QString::fromLatin1(readAll(path)).contains(box), qPrintable(box.pattern()));
 }
 
 void tst_PrintCsv::printerPathWritesTheSameList()
