@@ -9,6 +9,7 @@ const QString kOrganisation = QStringLiteral("Pellanor");
 const QString kApplication = QStringLiteral("Ostrilo");
 const QString kLastModel = QStringLiteral("BackUp/LastModel");
 const QString kComPort = QStringLiteral("BackUp/ComPort");
+const QString kWindowGeometry = QStringLiteral("Window/Geometry");
 } // namespace
 
 SettingsStore::SettingsStore() : settings_(std::make_unique<QSettings>(kOrganisation, kApplication)) {}
@@ -74,6 +75,14 @@ bool SettingsStore::verifyAfterWriting() const { return settings_->value(kVerify
 void SettingsStore::setVerifyAfterWriting(bool on)
 {
     settings_->setValue(kVerifyAfterWriting, on);
+    settings_->sync();
+}
+
+QByteArray SettingsStore::windowGeometry() const { return settings_->value(kWindowGeometry).toByteArray(); }
+
+void SettingsStore::setWindowGeometry(const QByteArray& geometry)
+{
+    settings_->setValue(kWindowGeometry, geometry);
     settings_->sync();
 }
 

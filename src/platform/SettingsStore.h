@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -12,8 +13,8 @@ namespace ostrilo {
 // The per-user settings: organisation "Pellanor", application "Ostrilo",
 // group "BackUp" with the 32-bit values "LastModel" and "ComPort" (on
 // Windows HKEY_CURRENT_USER\Software\Pellanor\Ostrilo\BackUp), and the
-// device of each COM port in group "Ports", and the program's own choices
-// in group "Program".
+// device of each COM port in group "Ports", the program's own choices in
+// group "Program", and the main window's place on the screen in group "Window".
 class SettingsStore {
 public:
     // The user's own store.
@@ -41,6 +42,11 @@ public:
     // "VerifyAfterWriting", off when missing.
     bool verifyAfterWriting() const;
     void setVerifyAfterWriting(bool on);
+
+    // The main window's size, position and maximised state as the toolkit
+    // saves them; empty before the first close.
+    QByteArray windowGeometry() const;
+    void setWindowGeometry(const QByteArray& geometry);
 
     QSettings& settings() { return *settings_; }
 

@@ -275,14 +275,19 @@ void ChannelGrid::keyPressEvent(QKeyEvent* event)
 void ChannelGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableWidget::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid())
         return;
     if (index != currentIndex())
         setCurrentIndex(index);
-    EnterOnGrid();
+    // The right button asks for the channel menu of the row clicked, as it
+    // does in the frequency editor; the menu's commands act on the current row.
+    if (event->button() == Qt::RightButton)
+        emit popupMenuRequested(event->globalPosition().toPoint());
+    else
+        EnterOnGrid();
 }
 
 bool ChannelGrid::eventFilter(QObject* watched, QEvent* event)
@@ -363,6 +368,18 @@ bool ChannelGrid::eventFilter(QObject* watched, QEvent* event)
         }
         case QEvent::KeyPress:
             return listEditorKey(static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            // A list laid over its cell is the cell: the right button asks
+            // for the channel menu there too, and opens no list.
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::RightButton)
+                return false;
+            if (event->type() == QEvent::MouseButtonRelease)
+                emit popupMenuRequested(mouse->globalPosition().toPoint());
+            return true;
+        }
         case QEvent::FocusOut:
             editorFocusOut(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event));
             return false;

@@ -1,6 +1,7 @@
 #include "ui/ChannelListPrinter.h"
 
 #include "channels/ChannelRecord.h"
+#include "image/Bcd.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
 #include "storage/FileAccess.h"
@@ -12,12 +13,14 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QPdfWriter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <array>
@@ -32,17 +35,38 @@ struct ColumnSpec {
     Qt::Alignment align;
 };
 
-constexpr std::array<ColumnSpec, 9> kColumns{{
+constexpr std::array<ColumnSpec, 11> kColumns{{
     {"CH", 5, Qt::AlignRight},
     {"Name", 9, Qt::AlignLeft},
     {"RX", 12, Qt::AlignRight},
     {"TX", 12, Qt::AlignRight},
+    {"Offset", 11, Qt::AlignRight},
     {"Decode", 9, Qt::AlignHCenter},
     {"Encode", 9, Qt::AlignHCenter},
     {"Power", 7, Qt::AlignHCenter},
     {"Scan", 6, Qt::AlignHCenter},
     {"W/N", 6, Qt::AlignHCenter},
+    {"Tx Stop", 8, Qt::AlignHCenter},
 }};
+
+// The countries whose usual paper is Letter (as the common locale data has them).
+constexpr std::array kLetterTerritories{
+    QLocale::UnitedStates, QLocale::Canada,    QLocale::Mexico,   QLocale::Chile,      QLocale::Colombia,
+    QLocale::CostaRica,    QLocale::Guatemala, QLocale::Nicaragua, QLocale::Panama,    QLocale::Philippines,
+    QLocale::PuertoRico,   QLocale::ElSalvador, QLocale::Venezuela, QLocale::Belize,
+};
+
+// "+0.60000" or "-5.00000" for a split channel, "Off" for a simplex one.
+QString offsetText(const RadioImage& image, int channel)
+{
+    const int base = Addr::channelBase(channel);
+    const unsigned duplex = ChannelRecord::Duplex.get(image, base);
+    if (duplex == 0)
+        return QStringLiteral("Off");
+    // Duplex 3 is read as minus, as the transmit frequency is.
+    const QString sign = duplex == 1 ? QStringLiteral("+") : QStringLiteral("-");
+    return sign + QString::fromStdString(FormatMHz(BcdValue(image, base + ChannelRecord::TxOffset)));
+}
 
 // The page in row heights: title, band line, gap, column header, the
 // channels, gap and footer. Rows never grow beyond kMaxRowPoints, so a
@@ -190,16 +214,20 @@ QList<QStringList> channelListRows(const modMain& app)
         if (!ReadChannelInUse(image, ch))
             continue;
         const ChannelRowTexts texts = ChannelRowFromImage(image, ch);
-        const bool narrow = ChannelRecord::Narrow.get(image, Addr::channelBase(ch)) != 0;
+        const int base = Addr::channelBase(ch);
+        const bool narrow = ChannelRecord::Narrow.get(image, base) != 0;
+        const bool txStop = ChannelRecord::TxStop.get(image, base) != 0;
         rows << QStringList{QString::number(ch),
                             nameText(LoadChannelName(image, ch)),
                             QString::fromStdString(texts.cells[0]),
                             QString::fromStdString(texts.cells[1]),
+                            offsetText(image, ch),
                             QString::fromStdString(texts.cells[2]),
                             QString::fromStdString(texts.cells[3]),
                             QString::fromStdString(texts.cells[4]),
                             QString::fromStdString(texts.cells[5]),
-                            narrow ? QStringLiteral("N") : QStringLiteral("W")};
+                            narrow ? QStringLiteral("N") : QStringLiteral("W"),
+                            txStop ? QStringLiteral("Yes") : QStringLiteral("No")};
     }
     return rows;
 }
@@ -250,6 +278,18 @@ bool printChannelList(QPagedPaintDevice& device, const modMain& app, const QStri
     return painter.end();
 }
 
+QPageSize channelCardPaper(const QLocale& locale, const QPrinterInfo& printer)
+{
+    if (!printer.isNull()) {
+        const QPageSize own = printer.defaultPageSize();
+        if (own.isValid())
+            return own;
+    }
+    const bool letter = std::find(kLetterTerritories.begin(), kLetterTerritories.end(), locale.territory())
+                        != kLetterTerritories.end();
+    return QPageSize(letter ? QPageSize::Letter : QPageSize::A4);
+}
+
 bool exportChannelListPdf(const QString& path, const modMain& app, QString* error)
 {
     const QString title = channelListFileTitle(app);
@@ -261,8 +301,8 @@ bool exportChannelListPdf(const QString& path, const modMain& app, QString* erro
         QPdfWriter writer(&pdf);
         writer.setCreator(QStringLiteral("Ostrilo"));
         writer.setTitle(QStringLiteral("Channels of %1").arg(title));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                         QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(channelCardPaper(QLocale(), QPrinterInfo::defaultPrinter()),
+                                         QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
         painted = printChannelList(writer, app, title);
     }
     std::string reason;

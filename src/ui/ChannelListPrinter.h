@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+class QLocale;
+class QPageSize;
 class QPagedPaintDevice;
+class QPrinterInfo;
 
 namespace ostrilo {
 
@@ -12,7 +15,7 @@ class modMain;
 
 inline constexpr int kChannelsPerPage = 50;
 
-// CH, Name, RX, TX, Decode, Encode, Power, Scan, W/N.
+// CH, Name, RX, TX, Offset, Decode, Encode, Power, Scan, W/N, Tx Stop.
 QStringList channelListHeaders();
 // The texts of one row per channel in use, in channel order; empty channels are left out.
 QList<QStringList> channelListRows(const modMain& app);
@@ -28,7 +31,13 @@ int channelListPageCount(const modMain& app);
 // false when the device could not be painted on.
 bool printChannelList(QPagedPaintDevice& device, const modMain& app, const QString& fileTitle);
 
-// The channel list as an A4 PDF at `path`. On failure returns false and,
+// The paper of the channel card: the printer's own when there is one
+// (a null printer is none), else what the locale's country uses, Letter
+// or A4.
+QPageSize channelCardPaper(const QLocale& locale, const QPrinterInfo& printer);
+
+// The channel list as a PDF at `path`, on the paper of the default
+// printer or the system's locale. On failure returns false and,
 // when `error` is given, a sentence for the user.
 bool exportChannelListPdf(const QString& path, const modMain& app, QString* error = nullptr);
 

@@ -86,16 +86,22 @@ inline void dropPendingMousePress()
 // Entering a box selects its whole text. The focus coming back with its
 // window (after Alt+Tab, or from a popup) to the box that had it is no
 // entering: what is being typed there must stay as it was. Each box notes
-// how it lost the focus for the next focus-in to tell.
+// how it lost the focus for the next focus-in to tell. A box that was only
+// being entered when a message box came up (shown on leaving the box
+// before it) never had the focus: its first focus-in after the message is
+// its entering.
 inline void noteFocusOut(QWidget* box, const QFocusEvent* e)
 {
-    box->setProperty("ostriloFocusAway", !isLeaving(e));
+    const bool held = box->property("ostriloFocusHeld").toBool();
+    box->setProperty("ostriloFocusHeld", false);
+    box->setProperty("ostriloFocusAway", held && !isLeaving(e));
 }
 
 inline bool isEntering(QWidget* box, const QFocusEvent* e)
 {
     const bool wasAway = box->property("ostriloFocusAway").toBool();
     box->setProperty("ostriloFocusAway", false);
+    box->setProperty("ostriloFocusHeld", true);
     return !(wasAway && !isLeaving(e));
 }
 
@@ -122,6 +128,20 @@ private:
     bool sawRelease_ = false;
     const bool held_ = QGuiApplication::mouseButtons() != Qt::NoButton;
 };
+
+// Runs the check of a box being left, which tells whether it showed a
+// message. When it did and a click elsewhere made the leaving, the message
+// box took the click's release: the press behind it is dropped, so that no
+// button is left drawn down and the user clicks again on what is now shown.
+template <typename Check>
+bool checkOnLeaving(const QFocusEvent* e, Check check)
+{
+    const MouseReleaseWatch watch;
+    const bool warned = check();
+    if (warned && e->reason() == Qt::MouseFocusReason && watch.sawRelease())
+        dropPendingMousePress();
+    return warned;
+}
 
 // Enter on a focused button presses it, as Space does. Dialogs without a
 // default button would otherwise ignore Enter there, since Enter in their

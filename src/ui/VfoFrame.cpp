@@ -344,9 +344,13 @@ bool VfoFrame::Private::boxKey(int index, QKeyEvent* e)
     if (text.size() == 1 && ((text[0] >= u'0' && text[0] <= u'9') || text[0] == u'.'))
         return box->text().size() >= kMaxLength[index] && !box->hasSelectedText();
     // Shortcuts that would put text in past the filter.
-    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
-        || e->matches(QKeySequence::Redo))
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
         return true;
+    // The box's own undo and redo only go back over what this filter let in
+    // (a text set from the image starts a new history), as in the grid's
+    // frequency editor; the window's Undo waits until the box is left.
+    if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
+        return false;
     // Any other character; keys without one (arrows, Home, End, copy) keep their meaning.
     return !text.isEmpty() && (text.size() > 1 || text[0].isPrint());
 }

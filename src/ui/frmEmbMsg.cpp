@@ -105,8 +105,10 @@ bool frmEmbMsg::txtMsg_KeyPress(const QKeyEvent& event)
     // Pasting is typing too: it may not push the text past the limit.
     if (event.matches(QKeySequence::Paste))
         return !full;
+    // 0xFF is what the radio pads the message with: stored, it would read
+    // back as nothing, so it is refused like every code past one byte.
     const QList<uint> codes = event.text().toUcs4();
-    if (std::any_of(codes.begin(), codes.end(), [](uint c) { return c > 0xFF; }))
+    if (std::any_of(codes.begin(), codes.end(), [](uint c) { return c >= 0xFF; }))
         return false;
     // Navigation, Delete and shortcuts such as Ctrl+C type nothing: they always pass.
     if (std::all_of(codes.begin(), codes.end(), [](uint c) { return !QChar::isPrint(c); }))

@@ -58,7 +58,7 @@ frmMain::frmMain(modMain& app, UserDialogs& dialogs, SettingsStore& settings, QW
     for (const char* name : {"mnuProgram_Read", "mnuProgram_Write"})
         if (auto* item = findChild<QAction*>(QString::fromLatin1(name)))
             connect(item, &QAction::triggered, this, &frmMain::updateUndoActions);
-    resize(1000, 640);
+    PlaceOnScreen();
 
     // The channel menu is a popup only; Paste waits for the first copy.
     SetPasteEnabled(false);
@@ -98,6 +98,10 @@ void frmMain::buildCentral()
     memLayout->addWidget(grid_);
 
     vfo_ = new VfoFrame(app_, dialogs_, picMain);
+    // Alt+M belongs to the "&Model" menu, as menu bar letters come first on
+    // every desktop; two owners would make the key alternate between them.
+    // "&More" keeps its caption and is reached by click, Tab and Space.
+    vfo_->Command1()->setShortcut(QKeySequence());
 
     Command2_ = new QPushButton(tr("Channel E&dit"), picMain);
     Command2_->setObjectName(QStringLiteral("Command2"));
@@ -295,6 +299,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         }
     }
     settings_.writeBackUp(app_.image().at(Addr::BandCharacter), app_.ComPortNumber);
+    SavePlacement();
     event->accept();
 }
 

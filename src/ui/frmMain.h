@@ -154,6 +154,10 @@ private:
     void buildCentral();
     void buildStatusBar();
     void RestoreSettings();
+    // The window's size, position and maximised state: as the user left
+    // them, or fitted to the screen on a first start (frmMainPlacement.cpp).
+    void PlaceOnScreen();
+    void SavePlacement();
     void CheckComPortItem();
     void UpdateTitle();
     void SetPasteEnabled(bool enabled);

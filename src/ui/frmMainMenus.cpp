@@ -61,14 +61,14 @@ void frmMain::buildMenus()
     connect(addItem(file, "mnuFile_SaveAs", tr("Save &As"), 2400), &QAction::triggered, this,
             &frmMain::FileSaveAs);
     addBar(file, "mnuFile_BarExchange");
-    connect(addItem(file, "mnuFile_ImportCsv", tr("Import CSV..."), 0), &QAction::triggered, this,
+    connect(addItem(file, "mnuFile_ImportCsv", tr("&Import CSV..."), 0), &QAction::triggered, this,
             &frmMain::FileImportCsv);
-    connect(addItem(file, "mnuFile_ExportCsv", tr("Export CSV..."), 0), &QAction::triggered, this,
+    connect(addItem(file, "mnuFile_ExportCsv", tr("&Export CSV..."), 0), &QAction::triggered, this,
             &frmMain::FileExportCsv);
-    connect(addItem(file, "mnuFile_Print", tr("Print..."), 0), &QAction::triggered, this, &frmMain::FilePrint);
-    connect(addItem(file, "mnuFile_ExportPdf", tr("Export PDF..."), 0), &QAction::triggered, this,
+    connect(addItem(file, "mnuFile_Print", tr("&Print..."), 0), &QAction::triggered, this, &frmMain::FilePrint);
+    connect(addItem(file, "mnuFile_ExportPdf", tr("Export P&DF..."), 0), &QAction::triggered, this,
             &frmMain::FileExportPdf);
-    connect(addItem(file, "mnuFile_BackupFolder", tr("Open Backup Folder"), 0), &QAction::triggered, this,
+    connect(addItem(file, "mnuFile_BackupFolder", tr("Open &Backup Folder"), 0), &QAction::triggered, this,
             &frmMain::FileBackupFolder);
     addBar(file, "mnuFile_Bar1");
     connect(addItem(file, "mnuFile_Exit", tr("E&xit"), 2600), &QAction::triggered, this, &frmMain::FileExit);
@@ -140,7 +140,7 @@ void frmMain::buildMenus()
         comItems_[n - 1] = item;
     }
     addBar(com, "mnuCOM_Bar1");
-    connect(addItem(com, "mnuCOM_PortDevices", tr("Port Devices..."), 0), &QAction::triggered, this,
+    connect(addItem(com, "mnuCOM_PortDevices", tr("&Port Devices..."), 0), &QAction::triggered, this,
             &frmMain::ComPortDevices);
 
     QMenu* help = addMenu(bar, "mnuHelp", tr("&About"), 0);
@@ -196,9 +196,12 @@ QAction* frmMain::toolbarButton(const QString& key) const
 
 void frmMain::tlbActions_ButtonClick(const QString& key)
 {
-    // The row buttons belong to the grid: with the focus anywhere else
-    // (the VFO frame, an open cell editor) they do nothing at all.
-    const bool gridFocused = focusWidget() == grid_;
+    // The row buttons belong to the grid, and the grid's own in-place
+    // editors are part of it (the usual click on a cell opens one): the
+    // commands commit the editor, then act. With the focus anywhere else
+    // (the VFO frame) they do nothing at all.
+    QWidget* focused = focusWidget();
+    const bool gridFocused = focused && (focused == grid_ || grid_->isAncestorOf(focused));
     if (key == QLatin1String("New"))
         FileNew();
     else if (key == QLatin1String("Open"))

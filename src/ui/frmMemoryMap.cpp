@@ -216,11 +216,11 @@ bool frmMemoryMap::txtMemory_KeyPress(const QKeyEvent& event)
         msgMemory_->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+    if (key == Qt::Key_Backspace)
         return true;
+    // Every other key but the digits is refused: Delete, Tab and the caret
+    // keys too, so that a byte is only ever typed or backspaced.
     const QString text = event.text();
-    if (text.isEmpty())
-        return true; // caret movement
     if (text.size() == 1 && isHexDigit(text.at(0))) {
         if (txtMemory_->text().size() < 2 || txtMemory_->hasSelectedText())
             txtMemory_->insert(text.toUpper());

@@ -234,9 +234,9 @@ bool frmMrEdit::eventFilter(QObject* watched, QEvent* event)
             noteFocusOut(edit, static_cast<QFocusEvent*>(event));
         if (isLeaving(static_cast<QFocusEvent*>(event))) {
             if (edit == txtRxFreq)
-                LeaveRx();
+                checkOnLeaving(static_cast<QFocusEvent*>(event), [this] { return LeaveRx(); });
             else if (edit == TxtTxFreq)
-                LeaveTx();
+                checkOnLeaving(static_cast<QFocusEvent*>(event), [this] { return LeaveTx(); });
         }
         break;
     default:
@@ -266,17 +266,18 @@ bool frmMrEdit::filterNameKey(QKeyEvent* event)
     return filterCapitalsKey(TxtChName, event, kNameLength, isNameCharacter);
 }
 
-void frmMrEdit::LeaveRx()
+bool frmMrEdit::LeaveRx()
 {
     if (validating_)
-        return;
+        return false;
     const QString typed = txtRxFreq->text();
     if (typed.isEmpty())
-        return;
+        return false;
     const QScopedValueRollback guard(validating_, true);
 
     const auto& band = app_.band();
     const auto result = NormalizeChannelFrequency(toStd(typed), band.BandLowerMHz, band.BandUpperMHz);
+    bool warned = result.outOfRange;
     if (result.outOfRange)
         dialogs_.warn(this, kOutOfRange);
     const QString rx = QString::fromStdString(result.text);
@@ -287,6 +288,7 @@ void frmMrEdit::LeaveRx()
     if (!tx.isEmpty()) {
         const int raster = raster5k_ ? kRaster5k : kRaster625;
         const auto txResult = NormalizeChannelTx(toStd(tx), band.BandLowerMHz, band.BandUpperMHz, raster);
+        warned = warned || txResult.outOfRange;
         if (txResult.outOfRange)
             dialogs_.warn(this, kOutOfRange);
         const QString confirmed = QString::fromStdString(txResult.text);
@@ -306,15 +308,16 @@ void frmMrEdit::LeaveRx()
         setNewChannelDefaults();
     }
     lastRx_ = rx;
+    return warned;
 }
 
-void frmMrEdit::LeaveTx()
+bool frmMrEdit::LeaveTx()
 {
     if (validating_)
-        return;
+        return false;
     const QString typed = TxtTxFreq->text();
     if (typed.isEmpty())
-        return;
+        return false;
     const QScopedValueRollback guard(validating_, true);
 
     const auto& band = app_.band();
@@ -326,6 +329,7 @@ void frmMrEdit::LeaveTx()
     raster5k_ = onRaster5k(tx);
     TxtTxFreq->setText(tx);
     lastTx_ = tx;
+    return result.outOfRange;
 }
 
 void frmMrEdit::OkClicked()

@@ -42,8 +42,9 @@ private:
     bool filterFrequencyKey(QKeyEvent* event);
     bool filterNameKey(QKeyEvent* event);
 
-    void LeaveRx();
-    void LeaveTx();
+    // Each tells whether it showed "Frequency is out of range.".
+    bool LeaveRx();
+    bool LeaveTx();
     void OkClicked();
     void CancelClicked();
 

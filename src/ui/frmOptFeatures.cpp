@@ -275,11 +275,8 @@ bool frmOptFeatures::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         if (edit)
             noteFocusOut(edit, static_cast<QFocusEvent*>(event));
-        if (edit == txtPasswordpin && isLeaving(static_cast<QFocusEvent*>(event))) {
-            const MouseReleaseWatch watch;
-            if (LeavePin() && watch.sawRelease())
-                dropPendingMousePress();
-        }
+        if (edit == txtPasswordpin && isLeaving(static_cast<QFocusEvent*>(event)))
+            checkOnLeaving(static_cast<QFocusEvent*>(event), [this] { return LeavePin(); });
         break;
     default:
         break;

@@ -150,7 +150,7 @@ bool frmRadio::eventFilter(QObject* watched, QEvent* event)
             return !txtRadio_KeyPress(*static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::FocusOut) {
             if (isLeaving(static_cast<QFocusEvent*>(event)))
-                txtRadio_LostFocus();
+                checkOnLeaving(static_cast<QFocusEvent*>(event), [this] { return txtRadio_LostFocus(); });
         }
     } else if (watched == MSRadioGrid_) {
         if (event->type() == QEvent::KeyPress)
@@ -192,11 +192,11 @@ bool frmRadio::txtRadio_KeyPress(const QKeyEvent& event)
         focusNextChild();
         return false;
     }
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+    if (key == Qt::Key_Backspace)
         return true;
+    // Every other key but the digits and the point is refused: Delete, Tab
+    // and the caret keys too (Enter is the way on).
     const QString text = event.text();
-    if (text.isEmpty())
-        return true; // caret movement
     return text.size() == 1 && (text.at(0) == QLatin1Char('.') ||
                                 (text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9')));
 }
@@ -224,15 +224,17 @@ void frmRadio::OpenEditor(const QString& typed)
     txtRadio_->setFocus(Qt::OtherFocusReason);
 }
 
-void frmRadio::txtRadio_LostFocus()
+bool frmRadio::txtRadio_LostFocus()
 {
     if (!isEditing() || validating_)
-        return;
+        return false;
     validating_ = true;
     const QString typed = txtRadio_->text();
     QString text;
+    bool warned = false;
     if (!typed.isEmpty()) {
         const FrequencyResult r = NormalizeBroadcastFrequency(typed.toStdString());
+        warned = r.outOfRange;
         if (r.outOfRange)
             dialogs_.warn(this, kOutOfRange);
         text = QString::fromStdString(r.text);
@@ -242,6 +244,7 @@ void frmRadio::txtRadio_LostFocus()
     txtRadio_->clear();
     txtRadio_->hide();
     validating_ = false;
+    return warned;
 }
 
 void frmRadio::Command1_Click()

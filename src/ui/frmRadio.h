@@ -42,7 +42,8 @@ private:
     bool MSRadioGrid_KeyPress(const QKeyEvent& event);
     bool txtRadio_KeyPress(const QKeyEvent& event);
     void OpenEditor(const QString& typed = QString());
-    void txtRadio_LostFocus();
+    // True when it showed "Frequency is out of range.".
+    bool txtRadio_LostFocus();
     void Command1_Click();
 
     modMain& app_;

@@ -82,33 +82,35 @@ struct frmVfoEdit::Private {
 
     void setRasterFromStep() { raster = RasterForStep(VfoStep->currentIndex()); }
 
-    void validateRx()
+    bool validateRx()
     {
         if (validating)
-            return;
+            return false;
         QScopedValueRollback<bool> guard(validating, true);
         const BandLimits& band = app.band();
         const FrequencyResult r
             = NormalizeVfoDialogRx(VfoRxFreq->text().toStdString(), band.BandLowerMHz, band.BandUpperMHz, raster);
         if (r.empty)
-            return;
+            return false;
         VfoRxFreq->setText(QString::fromStdString(r.text));
         if (r.outOfRange)
             dialogs.warn(q, kOutOfRange);
+        return r.outOfRange;
     }
 
-    void validateOffset()
+    bool validateOffset()
     {
         if (validating)
-            return;
+            return false;
         QScopedValueRollback<bool> guard(validating, true);
         const FrequencyResult r
             = NormalizeVfoDialogOffset(VfoOffSet->text().toStdString(), app.band().MaxOffset, raster);
         if (r.empty)
-            return;
+            return false;
         VfoOffSet->setText(QString::fromStdString(r.text));
         if (r.outOfRange)
             dialogs.warn(q, QStringLiteral("Offset is out of range."));
+        return r.outOfRange;
     }
 
     void stepClicked()
@@ -348,10 +350,8 @@ bool frmVfoEdit::eventFilter(QObject* watched, QEvent* event)
             noteFocusOut(box, static_cast<QFocusEvent*>(event));
         if (!box || d->closing || !isVisible() || !isLeaving(static_cast<QFocusEvent*>(event)))
             break;
-        if (box == d->VfoRxFreq)
-            d->validateRx();
-        else
-            d->validateOffset();
+        checkOnLeaving(static_cast<QFocusEvent*>(event),
+                       [this, box] { return box == d->VfoRxFreq ? d->validateRx() : d->validateOffset(); });
         break;
     }
     default:

@@ -14,4 +14,8 @@ QByteArray bytes(const modMain& app, int first, int last);
 // Picks an entry the way a user does: open the list, move to the entry, press Enter.
 bool pick(QComboBox* list, const QString& text);
 
+// Rows of keys that an editor which lists its keys has no use for (Delete,
+// Tab, the caret keys), in the columns "key" and "modifiers" (both int).
+void addUnlistedKeyRows();
+
 } // namespace ostrilo::test

@@ -164,7 +164,8 @@ void tst_EmbMsg::keysOutsideLatin1AreRefused()
     modMain app;
     frmEmbMsg dlg(app);
     showActive(dlg);
-    typeText(dlg.txtMsg(), QStringLiteral("a\u03A9b\u00FC\u20AC\U0001F600c"));
+    // 0xFF itself is the padding byte: it would read back as nothing.
+    typeText(dlg.txtMsg(), QStringLiteral("a\u03A9b\u00FC\u20AC\u00FF\U0001F600c"));
     QCOMPARE(dlg.txtMsg()->text(), QStringLiteral("ab\u00FCc"));
     QTest::mouseClick(dlg.cmdOK(), Qt::LeftButton);
     QCOMPARE(message(app.image()), QByteArray::fromHex("6162FC63FFFFFFFFFFFFFFFFFFFFFFFF"));

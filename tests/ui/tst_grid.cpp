@@ -754,12 +754,39 @@ private slots:
         QTest::mouseClick(txt, Qt::MiddleButton, {}, at);
         QCOMPARE(txt->text(), QStringLiteral("145.12500"));
         QCOMPARE(popup.count(), 1);
+    }
 
-        // The right button on a cell asks for nothing.
-        press(Qt::Key_Escape);
-        clickCell(3, Rx, Qt::RightButton);
+    // Any channel cell, with or without its list editor over it: the right
+    // button makes its row current and asks for the channel menu there.
+    void rightButtonOnACell()
+    {
+        build();
+        putChannel(2, kInUse);
+        putChannel(3, kInUse);
+        QSignalSpy popup(grid, &ChannelGrid::popupMenuRequested);
+        clickCell(3, Encode, Qt::RightButton);
         QCOMPARE(popup.count(), 1);
+        QCOMPARE(popup.at(0).at(0).toPoint(), grid->viewport()->mapToGlobal(cellCentre(3, Encode)));
+        QCOMPARE(grid->currentChannel(), 3);
         QVERIFY(!visibleEditor());
+
+        openAt(2, Decode);
+        QComboBox* list = grid->cboQtDqt();
+        QVERIFY(list->isVisible());
+        QTest::mouseClick(list, Qt::RightButton, {}, list->rect().center());
+        QCOMPARE(popup.count(), 2);
+        QCOMPARE(grid->currentChannel(), 2);
+        QVERIFY(!QApplication::activePopupWidget()); // the list stays closed
+        QVERIFY(list->isVisible());
+
+        // Another row's cell: the open editor is committed where it belongs.
+        choose(list, QStringLiteral("67.0"));
+        clickCell(3, Rx, Qt::RightButton);
+        QCOMPARE(popup.count(), 3);
+        QCOMPARE(grid->currentChannel(), 3);
+        QVERIFY(!visibleEditor());
+        QCOMPARE(grid->cellText(2, Decode), QStringLiteral("67.0"));
+        QCOMPARE(grid->cellText(3, Decode), QStringLiteral("88.5"));
     }
 
     void hiddenGesture_data()

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -81,9 +82,12 @@ private slots:
     void menuItems();
     void menuBarAndHiddenMenu();
     void mnemonicsAreUniqueInEachMenu();
+    void altMAlwaysOpensTheModelMenu();
     void toolbarLayout();
     void toolbarDispatch();
     void toolbarRowButtonsNeedTheGrid();
+    void toolbarRowButtonsTakeTheCellEditorIn();
+    void rightClickOnACellOpensItsChannelMenu();
     void pasteFollowsCopy();
     void statusBarShowsDateAndTime();
     void layoutAtDefaultSize();
@@ -263,6 +267,11 @@ void tst_MainWindow::menuItems_data()
     row("mnuFile", "mnuFile_Save", "&Save", QKeySequence(QStringLiteral("Ctrl+S")), 2300);
     row("mnuFile", "mnuFile_SaveAs", "Save &As", QKeySequence(), 2400);
     row("mnuFile", "mnuFile_Exit", "E&xit", QKeySequence(), 2600);
+    row("mnuFile", "mnuFile_ImportCsv", "&Import CSV...", QKeySequence(), 0);
+    row("mnuFile", "mnuFile_ExportCsv", "&Export CSV...", QKeySequence(), 0);
+    row("mnuFile", "mnuFile_Print", "&Print...", QKeySequence(), 0);
+    row("mnuFile", "mnuFile_ExportPdf", "Export P&DF...", QKeySequence(), 0);
+    row("mnuFile", "mnuFile_BackupFolder", "Open &Backup Folder", QKeySequence(), 0);
     row("mnuModel", "mnuModel_Info", "&Model Information", QKeySequence(), 3100);
     row("mnuMemCH", "mnuMemCH_Copy", "&Copy", QKeySequence(), 1001);
     row("mnuMemCH", "mnuMemCH_Paste", "&Paste", QKeySequence(), 1002);
@@ -274,10 +283,12 @@ void tst_MainWindow::menuItems_data()
     row("mnuEdit", "mnuEdit_EmbMsg", "Embedded &Message", QKeySequence(), 4400);
     row("mnuProgram", "mnuProgram_Read", "&Read from Radio", QKeySequence(QStringLiteral("Ctrl+R")), 5100);
     row("mnuProgram", "mnuProgram_Write", "&Write to Radio", QKeySequence(QStringLiteral("Ctrl+W")), 5200);
+    row("mnuProgram", "mnuProgram_Verify", "&Verify Radio", QKeySequence(), 0);
     row("mnuCOM", "mnuCOM_COM1", "COM1", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM2", "COM2", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM3", "COM3", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM4", "COM4", QKeySequence(), 6);
+    row("mnuCOM", "mnuCOM_PortDevices", "&Port Devices...", QKeySequence(), 0);
     row("mnuHelp", "mnuHelp_Manual", "User &Manual", QKeySequence(), 0);
     row("mnuHelp", "mnuHelp_About", "&About Ostrilo", QKeySequence(), 0);
 }
@@ -375,6 +386,38 @@ void tst_MainWindow::mnemonicsAreUniqueInEachMenu()
     w.updateUndoActions();
     QCOMPARE(letters(w.findChild<QMenu*>(QStringLiteral("mnuEdit"))->actions()),
              (QStringList{"U", "D", "O", "R", "M", "V", "W", "F", "A", "T", "N", "L"}));
+}
+
+void tst_MainWindow::altMAlwaysOpensTheModelMenu()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    QMenu* model = w.findChild<QMenu*>(QStringLiteral("mnuModel"));
+    QPushButton* more = f.vfo().Command1();
+    QCOMPARE(more->text(), QStringLiteral("&More"));
+    f.grid().setFocus();
+    QTRY_VERIFY(f.grid().hasFocus());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&w, Qt::Key_M, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(model));
+        QTest::keyClick(model, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // The menu bar may keep the keyboard a moment after Escape; it lets go of it on a second one.
+        if (w.menuBar()->hasFocus())
+            QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+        QVERIFY(!more->hasFocus());
+    }
+
+    // "&More" is still a button for the keyboard: Tab reaches it, Space presses it.
+    QComboBox* encode = f.vfo().cboVfoEncode();
+    encode->setFocus();
+    QTRY_VERIFY(encode->hasFocus());
+    QTest::keyClick(encode, Qt::Key_Tab);
+    QTRY_VERIFY(more->hasFocus());
+    QString shown;
+    whenModalUp([&](QWidget* modal) { shown = modal->objectName(); });
+    QTest::keyClick(more, Qt::Key_Space);
+    QCOMPARE(shown, QStringLiteral("frmVfoEdit"));
 }
 
 // ---------------------------------------------------------------- toolbar
@@ -496,6 +539,57 @@ void tst_MainWindow::toolbarRowButtonsNeedTheGrid()
     click("Paste");
     QCOMPARE(bytes(f.app(), 0x010, 0x01F), QByteArray(reinterpret_cast<const char*>(before.bytes().data()) + 0x010, 16));
     QCOMPARE(f.grid().cellText(1, ChannelGrid::RxColumn), QStringLiteral("145.00000"));
+}
+
+void tst_MainWindow::toolbarRowButtonsTakeTheCellEditorIn()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    ChannelGrid& grid = f.grid();
+    const auto clickCell = [&](int channel, int column) {
+        const QRect cell = grid.visualRect(grid.model()->index(channel - 1, column - 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY(grid.isEditing());
+    };
+    const auto click = [&](const char* key) {
+        QTest::mouseClick(w.tlbActions()->widgetForAction(w.toolbarButton(QString::fromLatin1(key))), Qt::LeftButton);
+    };
+
+    // Typed and not yet committed: Copy commits it, then copies the channel.
+    clickCell(1, ChannelGrid::RxColumn);
+    QTest::keyClicks(grid.txtMemChannel(), QStringLiteral("146.52"));
+    click("Copy");
+    QVERIFY(!grid.isEditing());
+    QVERIFY(grid.hasFocus());
+    QCOMPARE(grid.cellText(1, ChannelGrid::RxColumn), QStringLiteral("146.52000"));
+    QVERIFY(w.toolbarButton(QStringLiteral("Paste"))->isEnabled());
+
+    clickCell(2, ChannelGrid::RxColumn);
+    click("Paste");
+    QCOMPARE(grid.rowTexts(2), grid.rowTexts(1));
+    QCOMPARE(bytes(f.app(), 0x020, 0x02F), bytes(f.app(), 0x010, 0x01F));
+
+    // A list editor is the grid too.
+    clickCell(2, ChannelGrid::PowerColumn);
+    QVERIFY(grid.cboPowerScan()->hasFocus());
+    click("Clear");
+    QCOMPARE(grid.rowTexts(2), QStringList(6, QString()));
+    QCOMPARE(bytes(f.app(), 0x020, 0x02F), QByteArray(16, '\xFF'));
+}
+
+void tst_MainWindow::rightClickOnACellOpensItsChannelMenu()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    ChannelGrid& grid = f.grid();
+    grid.setCellText(4, ChannelGrid::RxColumn, QStringLiteral("145.00000"));
+    const QRect cell = grid.visualRect(grid.model()->index(4 - 1, ChannelGrid::ScanColumn - 1));
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cell.center());
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(w.mnuMemCH()));
+    QCOMPARE(grid.currentChannel(), 4);
+    QVERIFY(!grid.isEditing());
+    QTest::keyClick(w.mnuMemCH(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 void tst_MainWindow::pasteFollowsCopy()

@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "WidgetSteps.h"
 #include "image/modMain.h"
 #include "ui/frmMemoryMap.h"
 
@@ -45,6 +46,8 @@ private slots:
     void leavingCompletesTheByte();
     void editorKeys_data();
     void editorKeys();
+    void unlistedKeysAreRefused_data();
+    void unlistedKeysAreRefused();
     void pastedTextStaysOneByte_data();
     void pastedTextStaysOneByte();
     void enterMovesToTheNextByte_data();
@@ -147,14 +150,12 @@ void tst_MemoryMap::leavingCompletesTheByte()
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->text(), QStringLiteral("12"));
     QCOMPARE(editor->selectedText(), QStringLiteral("12"));
-    // Emptied and left with Tab: FF.
+    // Emptied and left by the click on OK: FF.
     QTest::keyClick(editor, Qt::Key_Backspace);
     QCOMPARE(editor->text(), QString());
-    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::mouseClick(dlg.cmdOK(), Qt::LeftButton);
     QVERIFY(!editor->isVisible());
     QCOMPARE(grid->item(0x12, 4)->text(), QStringLiteral("FF"));
-
-    QTest::mouseClick(dlg.cmdOK(), Qt::LeftButton);
     expected.set(0x123, 0x0A);
     expected.set(0x124, 0xFF);
     QVERIFY(app.image() == expected);
@@ -191,6 +192,36 @@ void tst_MemoryMap::editorKeys()
     QCOMPARE(grid->item(4, 9)->text(), cell);
     QTest::mouseClick(dlg.cmdOK(), Qt::LeftButton);
     QCOMPARE(app.image().at(4 * 16 + 9), static_cast<std::uint8_t>(cell.toInt(nullptr, 16)));
+}
+
+void tst_MemoryMap::unlistedKeysAreRefused_data() { ostrilo::test::addUnlistedKeyRows(); }
+
+// Keys without a meaning in the editor do nothing at all: the byte, its
+// selection, the editor and the cell stay as they were.
+void tst_MemoryMap::unlistedKeysAreRefused()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    modMain app;
+    app.image().set(0x49, 0x5A);
+    frmMemoryMap dlg(app);
+    showActive(dlg);
+    QTableWidget* grid = dlg.msgMemory();
+    grid->setCurrentCell(4, 9);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QLineEdit* editor = dlg.txtMemory();
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->selectedText(), QStringLiteral("5A"));
+    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("5A"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("5A"));
+    QCOMPARE(grid->currentRow(), 4);
+    QCOMPARE(grid->currentColumn(), 9);
+    // The next digit still replaces the selected byte.
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    QCOMPARE(editor->text(), QStringLiteral("3"));
 }
 
 void tst_MemoryMap::pastedTextStaysOneByte_data()

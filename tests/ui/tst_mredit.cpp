@@ -1,3 +1,4 @@
+#include "RealMessageBoxes.h"
 #include "ScriptedDialogs.h"
 #include "channels/ChannelRecord.h"
 #include "image/Bcd.h"
@@ -105,6 +106,8 @@ private slots:
     void nameKeyFilter_data();
     void nameKeyFilter();
     void enterWalksTheTabOrder();
+    void afterTheRangeMessage_data();
+    void afterTheRangeMessage();
 
 private:
     bool open(int channel);
@@ -603,6 +606,47 @@ void tst_MrEdit::enterWalksTheTabOrder()
     QTest::mouseClick(tx, Qt::LeftButton);
     QTRY_COMPARE(tx->selectedText(), QStringLiteral("145.12500"));
     QVERIFY(!rig->app.canUndo());
+}
+
+void tst_MrEdit::afterTheRangeMessage_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("Tab to TX") << false;
+    QTest::newRow("click on OK") << true;
+}
+
+// With the real message box up and answered, the box after it is entered
+// afresh, and a click that raised the message leaves no button down.
+void tst_MrEdit::afterTheRangeMessage()
+{
+    QFETCH(bool, byClick);
+    test::showRealMessageBoxes(rig->dialogs);
+    rig->putChannel(7, "145.00000", "145.00000");
+    QVERIFY(open(7));
+    retype(rx, "180");
+    if (byClick) {
+        // The box takes the release of the click that brought it up.
+        test::showRealMessageBoxes(rig->dialogs,
+                                   [this](const Message&) { QTest::mouseRelease(Command2, Qt::LeftButton); });
+        QTest::mousePress(Command2, Qt::LeftButton);
+        test::showRealMessageBoxes(rig->dialogs);
+        QCOMPARE(rig->dialogs.texts(), QStringList{"Frequency is out of range."});
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!Command2->isDown());
+        QCOMPARE(rx->text(), QStringLiteral("174.00000"));
+        // The next click is taken.
+        clickOk();
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(rig->grid->cellText(7, ChannelGrid::RxColumn), QStringLiteral("174.00000"));
+        return;
+    }
+    leaveWithTab(rx);
+    QCOMPARE(rig->dialogs.texts(), QStringList{"Frequency is out of range."});
+    QTRY_VERIFY(dlg->isActiveWindow());
+    QTRY_VERIFY(tx->hasFocus());
+    QTRY_COMPARE(tx->selectedText(), QStringLiteral("145.00000"));
+    QTest::keyClicks(tx, "146.52");
+    QCOMPARE(tx->text(), QStringLiteral("146.52"));
 }
 
 QTEST_MAIN(tst_MrEdit)

@@ -1,4 +1,5 @@
 #include "channels/ChannelCsv.h"
+#include "channels/ChannelRecord.h"
 #include "image/modMain.h"
 #include "ui/ChannelListPrinter.h"
 
@@ -102,12 +103,20 @@ void tst_PrintCsv::rowsOfTheChannelsInUse()
     modMain app;
     fillImage(app, {1, 2, 9, 128});
     app.FileName = "/home/op/radios/club.dat";
-    QCOMPARE(ostrilo::channelListHeaders(),
-             QStringList({"CH", "Name", "RX", "TX", "Decode", "Encode", "Power", "Scan", "W/N"}));
+    // Channel 9 transmits below its RX and may not transmit at all.
+    const int ch9 = ostrilo::Addr::channelBase(9);
+    ostrilo::StoreTxFrequency(app.image(), 9, "144.22500", "139.22500");
+    ostrilo::ChannelRecord::TxStop.set(app.image(), ch9, 1);
+    QCOMPARE(ostrilo::channelListHeaders(), QStringList({"CH", "Name", "RX", "TX", "Offset", "Decode", "Encode", "Power",
+                                                         "Scan", "W/N", "Tx Stop"}));
     const auto rows = ostrilo::channelListRows(app);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[0], QStringList({"1", "HOME", "145.00000", "145.60000", "D023N", "88.5", "Mid", "No", "N"}));
-    QCOMPARE(rows[1], QStringList({"2", "C2", "144.05000", "144.05000", "None", "None", "High", "Yes", "W"}));
+    QCOMPARE(rows[0], QStringList({"1", "HOME", "145.00000", "145.60000", "+0.60000", "D023N", "88.5", "Mid", "No",
+                                   "N", "No"}));
+    QCOMPARE(rows[1], QStringList({"2", "C2", "144.05000", "144.05000", "Off", "None", "None", "High", "Yes", "W",
+                                   "No"}));
+    QCOMPARE(rows[2].mid(2, 3), QStringList({"144.22500", "139.22500", "-5.00000"}));
+    QCOMPARE(rows[2].last(), QStringLiteral("Yes"));
     QCOMPARE(rows[3][0], QStringLiteral("128"));
     QCOMPARE(ostrilo::channelListBandText(app), QStringLiteral("VHF 136-174 MHz"));
     QCOMPARE(ostrilo::channelListFileTitle(app), QStringLiteral("club.dat"));
@@ -163,11 +172,11 @@ void tst_PrintCsv::pdfShowsTheChannels()
     QVERIFY(text.contains(QStringLiteral("VHF 136-174 MHz")));
     QVERIFY(text.contains(QDate::currentDate().toString(Qt::ISODate)));
     QVERIFY(text.contains(QStringLiteral("Page 3 of 3")));
-    for (const char* column : {"CH", "Name", "RX", "TX", "Decode", "Encode", "Power", "Scan", "W/N"})
+    for (const char* column : {"CH", "Name", "RX", "TX", "Offset", "Decode", "Encode", "Power", "Scan", "W/N", "Tx Stop"})
         QVERIFY2(text.contains(QLatin1String(column)), column);
     // Channel 1 and the last channel of each page, and nothing of the empty ones.
-    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b1\\s+HOME\\s+145\\.00000\\s+145\\.60000\\s+D023N"
-                                                            "\\s+88\\.5\\s+Mid\\s+No\\s+N\\b"))));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b1\\s+HOME\\s+145\\.00000\\s+145\\.60000\\s+\\+0\\.60000"
+                                                            "\\s+D023N\\s+88\\.5\\s+Mid\\s+No\\s+N\\s+No\\b"))));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b69\\s+C69\\s+145\\.72500"))));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b120\\s+C120\\s+147\\.00000"))));
     QVERIFY(!text.contains(QStringLiteral("C41")));

@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "WidgetSteps.h"
 #include "image/modMain.h"
 #include "ui/frmRadio.h"
 
@@ -61,6 +62,9 @@ private slots:
     void entering_data();
     void entering();
     void editorKeys();
+    void unlistedKeysAreRefused_data();
+    void unlistedKeysAreRefused();
+    void clickThatRaisesTheMessageLeavesOkUp();
     void mouseStartsAnEditOverTheCell();
     void clearedCellIsStoredBlank();
     void okRewritesTheWholeTable();
@@ -224,6 +228,60 @@ void tst_Radio::editorKeys()
     QTest::mouseClick(dlg.Command2(), Qt::LeftButton);
     QCOMPARE(dlg.frequencyText(1), QStringLiteral("95.00000"));
     QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_Radio::unlistedKeysAreRefused_data() { ostrilo::test::addUnlistedKeyRows(); }
+
+// Keys without a meaning in the editor do nothing at all: the text, its
+// selection, the editor and the current row stay as they were.
+void tst_Radio::unlistedKeysAreRefused()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    modMain app;
+    setBytes(app.image(), presetBase(3), QByteArray::fromHex("00008008"));
+    ScriptedDialogs dialogs;
+    frmRadio dlg(app, dialogs);
+    showActive(dlg);
+    QTableWidget* grid = dlg.MSRadioGrid();
+    grid->setCurrentCell(2, 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QLineEdit* editor = dlg.txtRadio();
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->selectedText(), QStringLiteral("88.00000"));
+    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(dlg.isEditing());
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("88.00000"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("88.00000"));
+    QCOMPARE(grid->currentRow(), 2);
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+// The message box takes the release of the click on OK that raised it: OK
+// is not left down, and the next click confirms what is now shown.
+void tst_Radio::clickThatRaisesTheMessageLeavesOkUp()
+{
+    modMain app;
+    ScriptedDialogs dialogs;
+    frmRadio dlg(app, dialogs);
+    showActive(dlg);
+    QTableWidget* grid = dlg.MSRadioGrid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_2);
+    QTest::keyClicks(dlg.txtRadio(), QStringLiteral("00"));
+    QPushButton* ok = dlg.Command1();
+    dialogs.onMessage = [ok](const ostrilo::Message&) { QTest::mouseRelease(ok, Qt::LeftButton); };
+    QTest::mousePress(ok, Qt::LeftButton);
+    dialogs.onMessage = nullptr;
+    QCOMPARE(dialogs.texts(), QStringList{"Frequency is out of range."});
+    QVERIFY(!ok->isDown());
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.frequencyText(1), QStringLiteral("107.97500"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(bytes(app.image(), presetBase(1), 4), QByteArray::fromHex("00757910"));
 }
 
 void tst_Radio::mouseStartsAnEditOverTheCell()

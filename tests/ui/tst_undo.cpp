@@ -153,6 +153,8 @@ private slots:
     void undoCommitsThePendingCellEditFirst();
     void undoKeepsTheCurrentCellAndScroll();
     void ctrlZInFrequencyEditorUndoesTheTyping();
+    void ctrlZInTheVfoBoxesUndoesTheTyping_data();
+    void ctrlZInTheVfoBoxesUndoesTheTyping();
     void dialogWithoutChangeMakesNoStep();
     void newAndOpenClearTheHistory();
     void bandChangeIsOneStep();
@@ -442,6 +444,40 @@ void tst_Undo::ctrlZInFrequencyEditorUndoesTheTyping()
     // Redo there, too, is the box's own.
     pressStandard(QKeySequence::Redo);
     QCOMPARE(editor->text(), before);
+    QVERIFY(!p.app().canRedo());
+}
+
+void tst_Undo::ctrlZInTheVfoBoxesUndoesTheTyping_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("RX frequency") << 0;
+    QTest::newRow("offset") << 1;
+}
+
+void tst_Undo::ctrlZInTheVfoBoxesUndoesTheTyping()
+{
+    QFETCH(int, index);
+    Program p;
+    p.typeFrequency(1, Rx, QStringLiteral("145"));
+    const RadioImage edited = p.app().image();
+
+    QLineEdit* box = p.f.vfo().txtVfoFreq(index);
+    const QString shown = box->text();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTRY_COMPARE(box->selectedText(), shown); // entering it selects the text
+    typeKeys(QStringLiteral("14.6"));
+    QCOMPARE(box->text(), QStringLiteral("14.6"));
+    // The box's undo goes back over the typing, in as many steps as it keeps.
+    for (int i = 0; i < 8 && box->text() != shown; ++i)
+        pressStandard(QKeySequence::Undo);
+    QCOMPARE(box->text(), shown);
+    // Only the box's typing went back: the grid's step stays.
+    QCOMPARE(allBytes(p.app().image()), allBytes(edited));
+    QCOMPARE(p.app().undoName(), std::string("RX Frequency"));
+    pressStandard(QKeySequence::Redo);
+    QVERIFY(box->text() != shown);
+    QVERIFY(box->hasFocus());
     QVERIFY(!p.app().canRedo());
 }
 

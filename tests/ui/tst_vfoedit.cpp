@@ -1,4 +1,5 @@
 #include "BlankApp.h"
+#include "RealMessageBoxes.h"
 #include "ScriptedDialogs.h"
 #include "WidgetSteps.h"
 
@@ -345,6 +346,44 @@ private slots:
         dlg->Command1()->click(); // no focus change on the way
         QCOMPARE(dialogs->texts(), QStringList{"Offset is out of range."});
         QCOMPARE(bytes(*app, 0x004, 0x007), QByteArray::fromHex("00957903"));
+    }
+
+    // The real message box up and answered: the box after it is entered
+    // afresh, and a click that raised the message leaves no button down.
+    void afterTheRangeMessage_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Tab to the offset") << false;
+        QTest::newRow("click on OK") << true;
+    }
+    void afterTheRangeMessage()
+    {
+        QFETCH(bool, byClick);
+        build('1');
+        ostrilo::test::showRealMessageBoxes(*dialogs);
+        open();
+        typeInto(dlg->VfoRxFreq(), QStringLiteral("180"), byClick ? Qt::Key_unknown : Qt::Key_Tab);
+        if (!byClick) {
+            QCOMPARE(dialogs->texts(), QStringList{"Frequency is out of range."});
+            QTRY_VERIFY(dlg->isActiveWindow());
+            QTRY_VERIFY(dlg->VfoOffSet()->hasFocus());
+            QTRY_COMPARE(dlg->VfoOffSet()->selectedText(), QStringLiteral("5.00000"));
+            QTest::keyClicks(dlg->VfoOffSet(), QStringLiteral("0.6"));
+            QCOMPARE(dlg->VfoOffSet()->text(), QStringLiteral("0.6"));
+            return;
+        }
+        QPushButton* ok = dlg->Command1();
+        ostrilo::test::showRealMessageBoxes(
+            *dialogs, [ok](const ostrilo::Message&) { QTest::mouseRelease(ok, Qt::LeftButton); });
+        QTest::mousePress(ok, Qt::LeftButton);
+        ostrilo::test::showRealMessageBoxes(*dialogs);
+        QCOMPARE(dialogs->texts(), QStringList{"Frequency is out of range."});
+        QCOMPARE(dlg->VfoRxFreq()->text(), QStringLiteral("174.00000"));
+        QVERIFY(!ok->isDown());
+        QVERIFY(dlg->isVisible());
+        clickOk();
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(bytes(*app, 0x000, 0x003), QByteArray::fromHex("00004017"));
     }
 
     void cancelChangesNothing_data()

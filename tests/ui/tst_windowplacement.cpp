@@ -1,0 +1,133 @@
+// The main window on a small screen: the first start fits it, and a close
+// remembers where the window was, how large, and whether maximised.
+
+#include "MainWindowFixture.h"
+
+#include "platform/SettingsStore.h"
+#include "ui/ChannelGrid.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryFile>
+#include <QTest>
+
+using namespace ostrilo;
+using ostrilo::test::MainWindowFixture;
+
+namespace {
+
+// What a 1366 x 768 screen at 150 % leaves for windows.
+constexpr QSize kSmall(910, 512);
+
+QRect onWindow(const frmMain& w, const QWidget* c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); }
+
+} // namespace
+
+class tst_WindowPlacement : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartFitsTheScreen();
+    void closeRemembersThePlace();
+    void closeRemembersMaximised();
+    void aPlaceOffEveryScreenComesBack();
+};
+
+void tst_WindowPlacement::firstStartFitsTheScreen()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    const QRect area = w.screen()->availableGeometry();
+    QCOMPARE(area, QRect(QPoint(0, 0), kSmall));
+    QVERIFY2(area.contains(w.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.x()).arg(w.y())
+                                                         .arg(w.width()).arg(w.height())));
+    // Everything a user needs is inside the window and so on the screen:
+    // the status bar, the last grid column and "Channel Edit".
+    const QRect inside = w.rect();
+    QVERIFY(inside.contains(onWindow(w, w.statusBar())));
+    QVERIFY(inside.contains(onWindow(w, w.Command2())));
+    ChannelGrid& grid = f.grid();
+    const QHeaderView* header = grid.horizontalHeader();
+    const int scanRight = header->sectionViewportPosition(ChannelGrid::ScanColumn - 1)
+                          + header->sectionSize(ChannelGrid::ScanColumn - 1);
+    QVERIFY2(scanRight <= grid.viewport()->width(), qPrintable(QString::number(scanRight)));
+    // Nothing is stored before the window closes, and never in "BackUp".
+    QVERIFY(f.settings().windowGeometry().isEmpty());
+    QVERIFY(w.close());
+    QSettings ini(f.iniPath(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("BackUp"));
+    QCOMPARE(ini.childKeys(), (QStringList{"ComPort", "LastModel"}));
+}
+
+void tst_WindowPlacement::closeRemembersThePlace()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    const QRect place(40, 30, 760, 420);
+    w.setGeometry(place);
+    QTRY_COMPARE(w.geometry(), place);
+    QVERIFY(w.close());
+    QVERIFY(!f.settings().windowGeometry().isEmpty());
+
+    frmMain& again = f.restart();
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.geometry(), place);
+    QVERIFY(!again.isMaximized());
+}
+
+void tst_WindowPlacement::closeRemembersMaximised()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    QVERIFY(w.close());
+
+    frmMain& again = f.restart();
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QTRY_VERIFY(again.isMaximized());
+}
+
+void tst_WindowPlacement::aPlaceOffEveryScreenComesBack()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    w.move(5000, 3000);
+    QTRY_COMPARE(w.pos(), QPoint(5000, 3000));
+    QVERIFY(w.close());
+
+    frmMain& again = f.restart();
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY2(again.screen()->availableGeometry().contains(again.frameGeometry().topLeft()),
+             qPrintable(QStringLiteral("%1,%2").arg(again.x()).arg(again.y())));
+}
+
+int main(int argc, char* argv[])
+{
+    // The screens are those of the offscreen platform's configuration file,
+    // read once when the application starts.
+    QTemporaryFile config;
+    if (!config.open())
+        return 1;
+    config.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                     .arg(kSmall.width())
+                     .arg(kSmall.height())
+                     .toUtf8());
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    tst_WindowPlacement test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowplacement.moc"
