@@ -121,7 +121,7 @@ void frmMain::buildMenus()
     // asking after a write and at any other time.
     connect(addItem(program, "mnuProgram_Verify", tr("&Verify Radio"), 0), &QAction::triggered, this,
             [this] { VerifyRadio(*this); });
-    QAction* verifyAfter = addItem(program, "mnuProgram_VerifyAfterWriting", tr("Verify After Writing"), 0);
+    QAction* verifyAfter = addItem(program, "mnuProgram_VerifyAfterWriting", tr("Verify &After Writing"), 0);
     verifyAfter->setCheckable(true);
     verifyAfter->setChecked(settings_.verifyAfterWriting());
     connect(verifyAfter, &QAction::toggled, this, [this](bool on) { settings_.setVerifyAfterWriting(on); });

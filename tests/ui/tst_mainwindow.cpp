@@ -284,6 +284,7 @@ void tst_MainWindow::menuItems_data()
     row("mnuProgram", "mnuProgram_Read", "&Read from Radio", QKeySequence(QStringLiteral("Ctrl+R")), 5100);
     row("mnuProgram", "mnuProgram_Write", "&Write to Radio", QKeySequence(QStringLiteral("Ctrl+W")), 5200);
     row("mnuProgram", "mnuProgram_Verify", "&Verify Radio", QKeySequence(), 0);
+    row("mnuProgram", "mnuProgram_VerifyAfterWriting", "Verify &After Writing", QKeySequence(), 0);
     row("mnuCOM", "mnuCOM_COM1", "COM1", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM2", "COM2", QKeySequence(), 6);
     row("mnuCOM", "mnuCOM_COM3", "COM3", QKeySequence(), 6);
