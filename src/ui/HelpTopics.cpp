@@ -16,8 +16,9 @@ namespace {
 // By object name: every window and dialog, and the parts of the main window
 // that have a section of their own. A window added later gets a row here
 // and a section in the manual.
-constexpr std::array<std::pair<const char*, const char*>, 14> kTopicByName{{
+constexpr std::array<std::pair<const char*, const char*>, 17> kTopicByName{{
     {"msgMemChannel", "channel-grid"},
+    {"fraFind", "grid-find"},
     {"mnuHelp", "menu-about"},
     {"fraVfo", "vfo-frame"},
     {"frmMain", "main-window"},
@@ -31,6 +32,19 @@ constexpr std::array<std::pair<const char*, const char*>, 14> kTopicByName{{
     {"frmClone", "transfer-window"},
     {"frmPortDevices", "port-devices"},
     {"frmAbout", "about"},
+    {"frmImportPlacement", "csv-placement"},
+    {"frmReport", "csv-report"},
+}};
+
+// One window serving several commands: its caption tells which one.
+struct CaptionTopic {
+    const char* object;
+    const char* caption;
+    const char* topic;
+};
+constexpr std::array<CaptionTopic, 2> kTopicByCaption{{
+    {"frmReport", "Verify Radio", "verify-radio"},
+    {"frmReport", "Paste from Clipboard", "grid-clipboard"},
 }};
 
 // The help context numbers that the menus and the grid carry.
@@ -84,6 +98,9 @@ QString HelpTopicFor(const QWidget* widget)
             }
         }
         const QString name = w->objectName();
+        for (const CaptionTopic& entry : kTopicByCaption)
+            if (name == QLatin1String(entry.object) && w->windowTitle() == QLatin1String(entry.caption))
+                return QString::fromLatin1(entry.topic);
         for (const auto& [object, topic] : kTopicByName)
             if (name == QLatin1String(object))
                 return QString::fromLatin1(topic);
@@ -96,6 +113,8 @@ QStringList AllHelpTopics()
     QStringList topics;
     for (const auto& entry : kTopicByName)
         topics << QString::fromLatin1(entry.second);
+    for (const CaptionTopic& entry : kTopicByCaption)
+        topics << QString::fromLatin1(entry.topic);
     for (const ContextRange& range : kTopicByContext)
         topics << QString::fromLatin1(range.topic);
     topics.removeDuplicates();

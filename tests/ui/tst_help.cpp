@@ -13,7 +13,9 @@
 #include "ui/HelpTopics.h"
 #include "ui/VfoFrame.h"
 #include "ui/frmHelp.h"
+#include "ui/frmImportPlacement.h"
 #include "ui/frmMain.h"
+#include "ui/frmReport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,11 +78,22 @@ int headingPosition(const QTextDocument& document, const QString& anchor)
     return -1;
 }
 
-// Opens the window `opener` names: a menu item, or one of the main window's buttons.
+// Opens the window `opener` names: a menu item, one of the main window's
+// buttons, the import's placement question, or a report with the caption
+// after "report:" (the scripted dialogs would show neither of the last two).
 void open(MainWindowFixture& f, const QString& opener)
 {
     frmMain& w = f.window();
-    if (opener == QLatin1String("Channel Edit"))
+    const QString reportPrefix = QStringLiteral("report:");
+    if (opener.startsWith(reportPrefix)) {
+        Report report;
+        report.caption = opener.mid(reportPrefix.size());
+        report.summary = QStringLiteral("1 channel imported");
+        report.sections.append({QStringLiteral("Names shortened to 5 characters:"), {QStringLiteral("channel 1")}});
+        frmReport(report, &w).exec();
+    } else if (opener == QLatin1String("Import placement"))
+        frmImportPlacement(CsvPlacement{false, 1}, &w).exec();
+    else if (opener == QLatin1String("Channel Edit"))
         QTest::mouseClick(w.Command2(), Qt::LeftButton);
     else if (opener == QLatin1String("More"))
         QTest::mouseClick(w.fraVfo()->Command1(), Qt::LeftButton);
@@ -148,6 +161,11 @@ void tst_Help::f1InADialogOpensItsSection_data()
     QTest::newRow("Port Devices") << "mnuCOM_PortDevices" << "port-devices" << false;
     QTest::newRow("About") << "mnuHelp_About" << "about" << false;
     QTest::newRow("transfer window") << "mnuProgram_Read" << "transfer-window" << false;
+    QTest::newRow("Import CSV placement") << "Import placement" << "csv-placement" << false;
+    // One report window for several commands: each caption has its section.
+    QTest::newRow("Import CSV report") << "report:Import CSV" << "csv-report" << false;
+    QTest::newRow("Paste from Clipboard report") << "report:Paste from Clipboard" << "grid-clipboard" << false;
+    QTest::newRow("Verify Radio report") << "report:Verify Radio" << "verify-radio" << false;
     // Open beside the main window first, then blocked by the dialog until F1 there.
     QTest::newRow("VFO Edit, manual open before") << "More" << "vfo-edit" << true;
 }
@@ -239,6 +257,7 @@ void tst_Help::f1InTheMainWindowFollowsTheFocus_data()
     QTest::newRow("VFO frequency") << "txtVfoFreq_0" << "vfo-frame";
     QTest::newRow("VFO step list") << "cboVfoStep" << "vfo-frame";
     QTest::newRow("Channel Edit button") << "Command2" << "main-window";
+    QTest::newRow("find bar") << "txtFind" << "grid-find";
 }
 
 void tst_Help::f1InTheMainWindowFollowsTheFocus()
@@ -249,6 +268,8 @@ void tst_Help::f1InTheMainWindowFollowsTheFocus()
     frmMain& w = f.startShown();
     auto* target = w.findChild<QWidget*>(focus);
     QVERIFY(target);
+    if (focus == QLatin1String("txtFind"))
+        f.action(QStringLiteral("mnuEdit_Find"))->trigger(); // the bar is hidden until then
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);
 
@@ -434,7 +455,9 @@ void tst_Help::findBar()
     const int csv = headingPosition(*help->browser()->document(), QStringLiteral("csv"));
     QVERIFY(csv > 0);
     QVERIFY(help->browser()->textCursor().selectionStart() > csv);
-    QVERIFY(help->browser()->textCursor().selectionStart() < places.first());
+    // The last match lies in a later section: going on from it would land past it.
+    QVERIFY(places.last() > csv);
+    QVERIFY(help->browser()->textCursor().selectionStart() < places.last());
 
     // Esc closes the bar first, then the window.
     typeInto(help->findBox(), Qt::Key_Escape);
