@@ -64,9 +64,11 @@ void ChannelFindBar::open()
 
 void ChannelFindBar::close()
 {
+    // The grid first: hiding the focused box would pass the focus on to
+    // whatever control follows it, entering that one on the way.
+    grid_.setFocus(Qt::OtherFocusReason);
     hide();
     lblStatus_->clear();
-    grid_.setFocus(Qt::OtherFocusReason);
 }
 
 void ChannelFindBar::findNext() { find(true, false); }

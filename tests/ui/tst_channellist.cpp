@@ -532,9 +532,15 @@ void tst_ChannelList::find()
     QCOMPARE(bar->status(), QStringLiteral("Not found"));
     QCOMPARE(grid.currentChannel(), 28);
 
+    // Esc hands the focus straight back: passing through another control on
+    // the way would leave, say, the VFO frequency box entered and selected.
+    QList<QWidget*> focused;
+    QObject listening;
+    connect(qApp, &QApplication::focusChanged, &listening, [&](QWidget*, QWidget* now) { focused << now; });
     QTest::keyClick(bar->txtFind(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&grid));
+    QCOMPARE(focused, QList<QWidget*>{&grid});
 }
 
 void tst_ChannelList::pasteFromClipboard()
