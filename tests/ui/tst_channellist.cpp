@@ -522,6 +522,15 @@ void tst_ChannelList::find()
     QCOMPARE(grid.currentChannel(), 121);
     QTest::keyClick(bar->txtFind(), Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(grid.currentChannel(), 120);
+    // Back in the grid to look at a find, F3 goes on finding from there
+    // while the bar is open, and leaves the focus where it is.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F3);
+    QCOMPARE(grid.currentChannel(), 121);
+    QTest::keyClick(&grid, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(grid.currentChannel(), 120);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&grid));
+    bar->txtFind()->setFocus();
 
     // The first digits of a frequency: channel 28 has 140.00000 + 101 x 25 kHz = 142.52500.
     bar->txtFind()->clear();
@@ -541,6 +550,8 @@ void tst_ChannelList::find()
     QVERIFY(!bar->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&grid));
     QCOMPARE(focused, QList<QWidget*>{&grid});
+    QTest::keyClick(&grid, Qt::Key_F3);
+    QCOMPARE(grid.currentChannel(), 28);
 }
 
 void tst_ChannelList::pasteFromClipboard()
