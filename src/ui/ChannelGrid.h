@@ -138,6 +138,7 @@ private:
 
     // Selection by channel numbers, Shift+Up/Down and dragging (ChannelGridSelection.cpp).
     bool channelNumberMouse(QMouseEvent* event);
+    void numberMenu(const QPoint& pos, const QPoint& globalPos);
     bool extendSelectionKey(const QKeyEvent* event);
     void extendSelectionTo(int channel, bool add);
     void showDropIndicator(int target);

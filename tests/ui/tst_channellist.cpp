@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <map>
@@ -123,6 +124,7 @@ class tst_ChannelList : public QObject {
 
 private slots:
     void selectingRows();
+    void rightButtonOnTheNumbers();
     void moveKeysBelongToTheGrid();
     void commands_data();
     void commands();
@@ -133,6 +135,33 @@ private slots:
     void find();
     void pasteFromClipboard();
 };
+
+void tst_ChannelList::rightButtonOnTheNumbers()
+{
+    // The channel menu, as on a cell: for the selection when the number is
+    // part of it, otherwise for that row alone.
+    MainWindowFixture f;
+    f.startShown();
+    fillChannels(f);
+    ChannelGrid& grid = f.grid();
+    QSignalSpy popup(&grid, &ChannelGrid::popupMenuRequested);
+    const auto rightClickNumber = [&](int channel) {
+        QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::RightButton, Qt::NoModifier, numberCenter(grid, channel));
+    };
+
+    selectRange(grid, 10, 12);
+    rightClickNumber(11);
+    QCOMPARE(popup.count(), 1);
+    QCOMPARE(popup.at(0).at(0).toPoint(), grid.verticalHeader()->viewport()->mapToGlobal(numberCenter(grid, 11)));
+    QCOMPARE(selection(grid), (QList<int>{10, 11, 12}));
+    QCOMPARE(grid.currentChannel(), 11);
+
+    rightClickNumber(40);
+    QCOMPARE(popup.count(), 2);
+    QCOMPARE(selection(grid), QList<int>{40});
+    QCOMPARE(grid.currentChannel(), 40);
+    QVERIFY(!grid.isEditing());
+}
 
 void tst_ChannelList::selectingRows()
 {
