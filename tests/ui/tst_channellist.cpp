@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -125,6 +126,7 @@ class tst_ChannelList : public QObject {
 private slots:
     void selectingRows();
     void rightButtonOnTheNumbers();
+    void menuKeyOpensTheChannelMenu();
     void moveKeysBelongToTheGrid();
     void commands_data();
     void commands();
@@ -161,6 +163,32 @@ void tst_ChannelList::rightButtonOnTheNumbers()
     QCOMPARE(selection(grid), QList<int>{40});
     QCOMPARE(grid.currentChannel(), 40);
     QVERIFY(!grid.isEditing());
+}
+
+void tst_ChannelList::menuKeyOpensTheChannelMenu()
+{
+    // From the keyboard alone (the Menu key, Shift+F10 on Windows) on the
+    // grid: the menu opens over the current cell, leaving the selection as it is.
+    MainWindowFixture f;
+    f.startShown();
+    fillChannels(f);
+    ChannelGrid& grid = f.grid();
+    QSignalSpy popup(&grid, &ChannelGrid::popupMenuRequested);
+    const auto menuKey = [](QWidget* w) {
+        const QPoint middle(w->width() / 2, w->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, middle, w->mapToGlobal(middle));
+        QApplication::sendEvent(w, &event);
+    };
+
+    selectRange(grid, 10, 12);
+    grid.setFocus();
+    menuKey(&grid);
+    QCOMPARE(popup.count(), 1);
+    const QRect cell(grid.viewport()->mapToGlobal(grid.visualRect(grid.currentIndex()).topLeft()),
+                     grid.visualRect(grid.currentIndex()).size());
+    QVERIFY(cell.contains(popup.at(0).at(0).toPoint()));
+    QCOMPARE(selection(grid), (QList<int>{10, 11, 12}));
+
 }
 
 void tst_ChannelList::selectingRows()
