@@ -125,8 +125,7 @@ class tst_ChannelList : public QObject {
 
 private slots:
     void selectingRows();
-    void rightButtonOnTheNumbers();
-    void menuKeyOpensTheChannelMenu();
+    void channelMenuFromNumbersAndMenuKey();
     void moveKeysBelongToTheGrid();
     void commands_data();
     void commands();
@@ -138,10 +137,11 @@ private slots:
     void pasteFromClipboard();
 };
 
-void tst_ChannelList::rightButtonOnTheNumbers()
+void tst_ChannelList::channelMenuFromNumbersAndMenuKey()
 {
     // The channel menu, as on a cell: for the selection when the number is
-    // part of it, otherwise for that row alone.
+    // part of it, otherwise for that row alone; from the keyboard (the Menu
+    // key, Shift+F10 on Windows) over the current cell.
     MainWindowFixture f;
     f.startShown();
     fillChannels(f);
@@ -163,32 +163,15 @@ void tst_ChannelList::rightButtonOnTheNumbers()
     QCOMPARE(selection(grid), QList<int>{40});
     QCOMPARE(grid.currentChannel(), 40);
     QVERIFY(!grid.isEditing());
-}
-
-void tst_ChannelList::menuKeyOpensTheChannelMenu()
-{
-    // From the keyboard alone (the Menu key, Shift+F10 on Windows) on the
-    // grid: the menu opens over the current cell, leaving the selection as it is.
-    MainWindowFixture f;
-    f.startShown();
-    fillChannels(f);
-    ChannelGrid& grid = f.grid();
-    QSignalSpy popup(&grid, &ChannelGrid::popupMenuRequested);
-    const auto menuKey = [](QWidget* w) {
-        const QPoint middle(w->width() / 2, w->height() / 2);
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, middle, w->mapToGlobal(middle));
-        QApplication::sendEvent(w, &event);
-    };
 
     selectRange(grid, 10, 12);
     grid.setFocus();
-    menuKey(&grid);
-    QCOMPARE(popup.count(), 1);
-    const QRect cell(grid.viewport()->mapToGlobal(grid.visualRect(grid.currentIndex()).topLeft()),
-                     grid.visualRect(grid.currentIndex()).size());
-    QVERIFY(cell.contains(popup.at(0).at(0).toPoint()));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), grid.mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(&grid, &menuKey);
+    QCOMPARE(popup.count(), 3);
+    const QRect cell = grid.visualRect(grid.currentIndex());
+    QVERIFY(QRect(grid.viewport()->mapToGlobal(cell.topLeft()), cell.size()).contains(popup.at(2).at(0).toPoint()));
     QCOMPARE(selection(grid), (QList<int>{10, 11, 12}));
-
 }
 
 void tst_ChannelList::selectingRows()
