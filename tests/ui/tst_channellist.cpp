@@ -148,7 +148,8 @@ void tst_ChannelList::channelMenuFromNumbersAndMenuKey()
     ChannelGrid& grid = f.grid();
     QSignalSpy popup(&grid, &ChannelGrid::popupMenuRequested);
     const auto rightClickNumber = [&](int channel) {
-        QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::RightButton, Qt::NoModifier, numberCenter(grid, channel));
+        QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::RightButton, Qt::NoModifier,
+                          numberCenter(grid, channel));
     };
 
     selectRange(grid, 10, 12);

@@ -135,8 +135,9 @@ void tst_WindowPlacement::aPlacePartlyOffTheScreenComesInside()
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     const QRect area = again.screen()->availableGeometry();
-    QVERIFY2(area.contains(again.frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(again.x()).arg(again.y()).arg(again.width()).arg(again.height())));
+    const QRect frame = again.frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                  .arg(frame.width()).arg(frame.height())));
     if (size.isValid())
         QCOMPARE(again.size(), size);
     QVERIFY(again.rect().contains(onWindow(again, again.statusBar())));
