@@ -41,15 +41,18 @@ ChannelFindBar::ChannelFindBar(modMain& app, ChannelGrid& grid, QWidget* parent)
     connect(txtFind_, &QLineEdit::textEdited, this, [this] { find(true, true); });
     connect(txtFind_, &QLineEdit::returnPressed, this, &ChannelFindBar::findNext);
     connect(close, &QToolButton::clicked, this, &ChannelFindBar::close);
-    const auto shortcut = [this](const char* name, const QKeySequence& keys, void (ChannelFindBar::*slot)()) {
+    const auto shortcut = [this](const char* name, const QKeySequence& keys, Qt::ShortcutContext context,
+                                 void (ChannelFindBar::*slot)()) {
         auto* s = new QShortcut(keys, this);
         s->setObjectName(QLatin1String(name));
-        s->setContext(Qt::WidgetWithChildrenShortcut);
+        s->setContext(context);
         connect(s, &QShortcut::activated, this, slot);
     };
-    shortcut("findNext", QKeySequence(Qt::Key_F3), &ChannelFindBar::findNext);
-    shortcut("findPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F3), &ChannelFindBar::findPrevious);
-    shortcut("findClose", QKeySequence(Qt::Key_Escape), &ChannelFindBar::close);
+    // F3 goes on finding wherever the user looks at the finds while the bar
+    // is open (a hidden bar's keys are off); Esc closes it only from inside.
+    shortcut("findNext", QKeySequence(Qt::Key_F3), Qt::WindowShortcut, &ChannelFindBar::findNext);
+    shortcut("findPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F3), Qt::WindowShortcut, &ChannelFindBar::findPrevious);
+    shortcut("findClose", QKeySequence(Qt::Key_Escape), Qt::WidgetWithChildrenShortcut, &ChannelFindBar::close);
     hide();
 }
 
@@ -64,9 +67,11 @@ void ChannelFindBar::open()
 
 void ChannelFindBar::close()
 {
+    // The grid first: hiding the focused box would pass the focus on to
+    // whatever control follows it, entering that one on the way.
+    grid_.setFocus(Qt::OtherFocusReason);
     hide();
     lblStatus_->clear();
-    grid_.setFocus(Qt::OtherFocusReason);
 }
 
 void ChannelFindBar::findNext() { find(true, false); }
@@ -79,6 +84,7 @@ void ChannelFindBar::find(bool forward, bool includeCurrent)
         lblStatus_->clear();
         return;
     }
+    const bool typing = txtFind_->hasFocus();
     grid_.CommitCellEditor();
     const int channel = FindChannel(app_.image(), text.toStdString(), grid_.currentChannel(), forward, includeCurrent);
     if (channel == 0) {
@@ -89,7 +95,8 @@ void ChannelFindBar::find(bool forward, bool includeCurrent)
     grid_.selectWholeRow(channel);
     grid_.scrollTo(grid_.currentIndex());
     // Typing goes on in the bar.
-    txtFind_->setFocus(Qt::OtherFocusReason);
+    if (typing)
+        txtFind_->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace ostrilo

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -288,6 +289,18 @@ void ChannelGrid::mouseReleaseEvent(QMouseEvent* event)
         emit popupMenuRequested(event->globalPosition().toPoint());
     else
         EnterOnGrid();
+}
+
+void ChannelGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The Menu key (Shift+F10 on Windows): the channel menu over the current
+    // cell, as the right button opens it over the cell clicked.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QTableWidget::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    emit popupMenuRequested(viewport()->mapToGlobal(visualRect(currentIndex()).center()));
 }
 
 bool ChannelGrid::eventFilter(QObject* watched, QEvent* event)

@@ -102,6 +102,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -138,6 +139,7 @@ private:
 
     // Selection by channel numbers, Shift+Up/Down and dragging (ChannelGridSelection.cpp).
     bool channelNumberMouse(QMouseEvent* event);
+    void numberMenu(const QPoint& pos, const QPoint& globalPos);
     bool extendSelectionKey(const QKeyEvent* event);
     void extendSelectionTo(int channel, bool add);
     void showDropIndicator(int target);

@@ -182,6 +182,24 @@ void ChannelGrid::cancelRowDrag()
     d->pressChannel = 0;
 }
 
+void ChannelGrid::numberMenu(const QPoint& pos, const QPoint& globalPos)
+{
+    // As a right click on a cell: the menu of the selection when the number
+    // is part of it, otherwise of that row alone.
+    const int row = verticalHeader()->logicalIndexAt(pos.y());
+    if (row < 0 || d->dragging)
+        return;
+    CommitCellEditor();
+    setFocus(Qt::MouseFocusReason);
+    const int channel = row + 1;
+    const ChannelSelection selected = selectedChannels();
+    if (selected.size() > 1 && std::find(selected.begin(), selected.end(), channel) != selected.end())
+        selectChannels(selected, channel);
+    else
+        selectWholeRow(channel);
+    emit popupMenuRequested(globalPos);
+}
+
 bool ChannelGrid::channelNumberMouse(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
@@ -238,6 +256,10 @@ bool ChannelGrid::channelNumberMouse(QMouseEvent* event)
         return true;
     }
     case QEvent::MouseButtonRelease: {
+        if (event->button() == Qt::RightButton) {
+            numberMenu(pos, event->globalPosition().toPoint());
+            return true;
+        }
         if (event->button() != Qt::LeftButton)
             return true;
         const bool dropped = d->dragging;

@@ -157,6 +157,8 @@ private:
     // The window's size, position and maximised state: as the user left
     // them, or fitted to the screen on a first start (frmMainPlacement.cpp).
     void PlaceOnScreen();
+    void KeepInside(const QRect& area);
+    QSize FrameAllowance() const;
     void SavePlacement();
     void CheckComPortItem();
     void UpdateTitle();

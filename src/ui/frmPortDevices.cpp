@@ -67,6 +67,9 @@ frmPortDevices::frmPortDevices(SettingsStore& settings, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The dialog opens in COM1's box: its path selected, a typed one replaces it.
+    cboCom_[0]->lineEdit()->selectAll();
+
     connect(cmdOK_, &QPushButton::clicked, this, &frmPortDevices::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -19,9 +19,11 @@
 #include <QClipboard>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <map>
@@ -123,6 +125,7 @@ class tst_ChannelList : public QObject {
 
 private slots:
     void selectingRows();
+    void channelMenuFromNumbersAndMenuKey();
     void moveKeysBelongToTheGrid();
     void commands_data();
     void commands();
@@ -133,6 +136,44 @@ private slots:
     void find();
     void pasteFromClipboard();
 };
+
+void tst_ChannelList::channelMenuFromNumbersAndMenuKey()
+{
+    // The channel menu, as on a cell: for the selection when the number is
+    // part of it, otherwise for that row alone; from the keyboard (the Menu
+    // key, Shift+F10 on Windows) over the current cell.
+    MainWindowFixture f;
+    f.startShown();
+    fillChannels(f);
+    ChannelGrid& grid = f.grid();
+    QSignalSpy popup(&grid, &ChannelGrid::popupMenuRequested);
+    const auto rightClickNumber = [&](int channel) {
+        QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::RightButton, Qt::NoModifier,
+                          numberCenter(grid, channel));
+    };
+
+    selectRange(grid, 10, 12);
+    rightClickNumber(11);
+    QCOMPARE(popup.count(), 1);
+    QCOMPARE(popup.at(0).at(0).toPoint(), grid.verticalHeader()->viewport()->mapToGlobal(numberCenter(grid, 11)));
+    QCOMPARE(selection(grid), (QList<int>{10, 11, 12}));
+    QCOMPARE(grid.currentChannel(), 11);
+
+    rightClickNumber(40);
+    QCOMPARE(popup.count(), 2);
+    QCOMPARE(selection(grid), QList<int>{40});
+    QCOMPARE(grid.currentChannel(), 40);
+    QVERIFY(!grid.isEditing());
+
+    selectRange(grid, 10, 12);
+    grid.setFocus();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), grid.mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(&grid, &menuKey);
+    QCOMPARE(popup.count(), 3);
+    const QRect cell = grid.visualRect(grid.currentIndex());
+    QVERIFY(QRect(grid.viewport()->mapToGlobal(cell.topLeft()), cell.size()).contains(popup.at(2).at(0).toPoint()));
+    QCOMPARE(selection(grid), (QList<int>{10, 11, 12}));
+}
 
 void tst_ChannelList::selectingRows()
 {
@@ -522,6 +563,15 @@ void tst_ChannelList::find()
     QCOMPARE(grid.currentChannel(), 121);
     QTest::keyClick(bar->txtFind(), Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(grid.currentChannel(), 120);
+    // Back in the grid to look at a find, F3 goes on finding from there
+    // while the bar is open, and leaves the focus where it is.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F3);
+    QCOMPARE(grid.currentChannel(), 121);
+    QTest::keyClick(&grid, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(grid.currentChannel(), 120);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&grid));
+    bar->txtFind()->setFocus();
 
     // The first digits of a frequency: channel 28 has 140.00000 + 101 x 25 kHz = 142.52500.
     bar->txtFind()->clear();
@@ -532,9 +582,17 @@ void tst_ChannelList::find()
     QCOMPARE(bar->status(), QStringLiteral("Not found"));
     QCOMPARE(grid.currentChannel(), 28);
 
+    // Esc hands the focus straight back: passing through another control on
+    // the way would leave, say, the VFO frequency box entered and selected.
+    QList<QWidget*> focused;
+    QObject listening;
+    connect(qApp, &QApplication::focusChanged, &listening, [&](QWidget*, QWidget* now) { focused << now; });
     QTest::keyClick(bar->txtFind(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&grid));
+    QCOMPARE(focused, QList<QWidget*>{&grid});
+    QTest::keyClick(&grid, Qt::Key_F3);
+    QCOMPARE(grid.currentChannel(), 28);
 }
 
 void tst_ChannelList::pasteFromClipboard()

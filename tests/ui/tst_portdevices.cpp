@@ -37,6 +37,7 @@ class tst_PortDevices : public QObject {
 private slots:
     void portDevicesShowTheCurrentSettings();
     void typedPathIsStored();
+    void typingAtOnceReplacesTheFirstPath();
     void listedPortStoresItsLocation();
     void cancelStoresNothing();
 };
@@ -60,6 +61,21 @@ void tst_PortDevices::portDevicesShowTheCurrentSettings()
     QCOMPARE(dlg.cboCom(3)->currentText(), QStringLiteral("/dev/ttyS9"));
     QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("cmdOK")), dlg.cmdOK());
     QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("cmdCancel")), dlg.cmdCancel());
+}
+
+void tst_PortDevices::typingAtOnceReplacesTheFirstPath()
+{
+    // The dialog opens in COM1's box with its path selected, as a box
+    // entered by Tab would be, so a typed path replaces it.
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
+    frmPortDevices dlg(settings);
+    showActive(dlg);
+    QLineEdit* first = dlg.cboCom(1)->lineEdit();
+    QTRY_VERIFY(first->hasFocus());
+    QCOMPARE(first->selectedText(), QStringLiteral("/dev/ttyUSB0"));
+    QTest::keyClicks(first, QStringLiteral("/dev/pts/5"));
+    QCOMPARE(dlg.devicePath(1), QStringLiteral("/dev/pts/5"));
 }
 
 void tst_PortDevices::typedPathIsStored()

@@ -36,6 +36,8 @@ private slots:
     void closeRemembersThePlace();
     void closeRemembersMaximised();
     void aPlaceOffEveryScreenComesBack();
+    void aPlacePartlyOffTheScreenComesInside_data();
+    void aPlacePartlyOffTheScreenComesInside();
 };
 
 void tst_WindowPlacement::firstStartFitsTheScreen()
@@ -108,6 +110,37 @@ void tst_WindowPlacement::aPlaceOffEveryScreenComesBack()
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QVERIFY2(again.screen()->availableGeometry().contains(again.frameGeometry().topLeft()),
              qPrintable(QStringLiteral("%1,%2").arg(again.x()).arg(again.y())));
+}
+
+void tst_WindowPlacement::aPlacePartlyOffTheScreenComesInside_data()
+{
+    // A place saved on a larger screen, or dragged half off this one.
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("hanging off the bottom right") << QRect(400, 300, 760, 420) << QSize(760, 420);
+    QTest::newRow("larger than the screen") << QRect(0, 0, 1200, 800) << QSize();
+}
+
+void tst_WindowPlacement::aPlacePartlyOffTheScreenComesInside()
+{
+    QFETCH(QRect, place);
+    QFETCH(QSize, size);
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    w.setGeometry(place);
+    QTRY_COMPARE(w.geometry(), place);
+    QVERIFY(w.close());
+
+    frmMain& again = f.restart();
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    const QRect area = again.screen()->availableGeometry();
+    const QRect frame = again.frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                  .arg(frame.width()).arg(frame.height())));
+    if (size.isValid())
+        QCOMPARE(again.size(), size);
+    QVERIFY(again.rect().contains(onWindow(again, again.statusBar())));
 }
 
 int main(int argc, char* argv[])
