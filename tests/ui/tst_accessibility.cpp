@@ -316,10 +316,10 @@ void tst_Accessibility::tabReachesEveryControl()
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == w.window);
     QSet<QWidget*> reached;
     // Inside a page of text Tab goes from link to link before it leaves.
-    int links = 0;
+    qsizetype links = 0;
     for (auto* text : w.window->findChildren<QTextBrowser*>())
         links += text->toHtml().count(QStringLiteral("href="));
-    for (int presses = 0; presses < 3 * expected.size() + 2 * links && reached.size() < expected.size(); ++presses) {
+    for (qsizetype presses = 0; presses < 3 * expected.size() + 2 * links && reached.size() < expected.size(); ++presses) {
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus);
         reached.insert(focus);
