@@ -406,6 +406,11 @@ void tst_CliSerial::retriesThenFails_data()
     QTest::newRow("write: wrong ack, no retries")
         << true << QStringList{"--wrong-ack-at-row", "100"} << QStringList{"--retries", "0"} << 5
         << QStringLiteral("ostrilo-cli: PORT: the radio answered wrongly at row 100 (address 0x640)\n") + partly;
+    QTest::newRow("write: noise at the handshake, retried") << true << QStringList{"--babble"} << QStringList{} << 0
+                                                            << QString();
+    QTest::newRow("read: noise at the handshake, no retries")
+        << false << QStringList{"--babble"} << QStringList{"--retries", "0"} << 5
+        << QStringLiteral("ostrilo-cli: PORT: the radio answered the handshake wrongly\n");
     QTest::newRow("read: radio hangs up")
         << false << QStringList{"--hangup-at-row", "20"} << QStringList{} << 5 << QStringLiteral("(after 1 retry)\n");
 }
