@@ -577,7 +577,10 @@ void tst_CliSerial::vfoCheckBeforeThePort()
                           QStringLiteral("--verify")});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, QStringLiteral("The following setting is incorrect.\n\n\"%1\"\n").arg(setting));
+    // The program's words, then which file it is.
+    QCOMPARE(r.err, QStringLiteral("The following setting is incorrect.\n\n\"%1\"\n"
+                                   "ostrilo-cli: %2: not written: its VFO record is incorrect\n")
+                        .arg(setting, file));
 
     const CliRun noPort = run({QStringLiteral("write"), file});
     QCOMPARE(noPort.exitCode, 2);

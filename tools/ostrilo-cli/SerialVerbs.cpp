@@ -217,7 +217,7 @@ int RunWrite(const ParsedArguments& args)
     ApplyModelCode(image);
     if (const std::string setting = FirstIncorrectVfoSetting(image); !setting.empty()) {
         std::cerr << "The following setting is incorrect.\n\n\"" << setting << "\"\n";
-        return kExitFailure;
+        return Fail(path + ": not written: its VFO record is incorrect");
     }
 
     CliApplication app;
