@@ -8,6 +8,7 @@
 #include "image/ChannelMaps.h"
 #include "image/ModelCode.h"
 #include "image/RadioImage.h"
+#include "platform/BackupStore.h"
 #include "platform/SerialLink.h"
 #include "storage/DataFile.h"
 
@@ -101,6 +102,7 @@ private slots:
     void verifyFindsWhatTheRadioStoredWrong();
     void backupBeforeWriting_data();
     void backupBeforeWriting();
+    void namedBackupFolderKeepsEveryBackup();
     void wrongModelWritesNothing();
     void retriesThenFails_data();
     void retriesThenFails();
@@ -350,6 +352,36 @@ void tst_CliSerial::backupBeforeWriting()
         QVERIFY(!r.err.contains(QStringLiteral("Write data to radio")));
         QVERIFY(after == radio);
     }
+}
+
+// A dealer keeping the original of every radio of a fleet names a folder
+// for them: the program's own folder keeps only the newest backups, a
+// folder the user named keeps every one.
+void tst_CliSerial::namedBackupFolderKeepsEveryBackup()
+{
+    const QString file = dataFile(QStringLiteral("image.dat"), radioImage(kBandVhf, 9));
+    const QString originals = path(QStringLiteral("originals"));
+    const QStringList folders{originals, backupFolder()};
+    for (const QString& folder : folders) {
+        QVERIFY(QDir().mkpath(folder));
+        for (int radio = 1; radio <= BackupStore::kKeep; ++radio) {
+            const QDateTime earlier(QDate(2026, 1, 1), QTime(0, 0).addSecs(radio));
+            QVERIFY(QFile::copy(file, folder + QLatin1Char('/') + BackupStore::FileNameFor(earlier)));
+        }
+    }
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("vhf")}));
+    const CliRun named = run({QStringLiteral("write"), QStringLiteral("--port"), sim.ptyPath(), file,
+                              QStringLiteral("--backup-first"), QStringLiteral("--backup-dir"), originals});
+    QCOMPARE(named.exitCode, 0);
+    const CliRun own = run({QStringLiteral("read"), QStringLiteral("--port"), sim.ptyPath(), QStringLiteral("-o"),
+                            path(QStringLiteral("read.dat"))});
+    QCOMPARE(own.exitCode, 0);
+
+    QCOMPARE(QDir(originals).entryList(QDir::Files).size(), BackupStore::kKeep + 1);
+    const QStringList kept = QDir(backupFolder()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(kept.size(), BackupStore::kKeep);
+    QVERIFY(!kept.contains(BackupStore::FileNameFor(QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1)))));
 }
 
 void tst_CliSerial::wrongModelWritesNothing()

@@ -151,7 +151,9 @@ bool StderrIsTerminal() { return OSTRILO_ISATTY(2) != 0; }
 bool SaveBackup(const ParsedArguments& args, const RadioImage& image, QString* error)
 {
     const auto folder = args.value("--backup-dir");
-    BackupStore store = folder ? BackupStore(QString::fromStdString(*folder)) : BackupStore();
+    // Only the program's own folder is pruned; a folder the user named
+    // (the originals of a fleet, say) keeps every backup.
+    BackupStore store = folder ? BackupStore(QString::fromStdString(*folder), std::nullopt) : BackupStore();
     const auto saved = store.save(image, error);
     if (saved)
         std::cout << "Backup saved: " << QDir::toNativeSeparators(*saved).toStdString() << '\n';

@@ -48,7 +48,7 @@ constexpr OptionSpec kReadOptions[] = {
     {"--port", "", "DEVICE", "the serial port: a device (/dev/ttyUSB0, COM3) or 1 to 4 for the program's COM1 to COM4"},
     {"--output", "-o", "FILE.dat", "the data file to write"},
     {"--retries", "", "N", "retries of the whole transfer when the radio stops answering (default 2)"},
-    {"--backup-dir", "", "DIR", "keep the backup of the read in DIR instead of the program's backup folder"},
+    {"--backup-dir", "", "DIR", "keep the backup of the read in DIR instead of the program's backup folder; nothing in DIR is removed"},
     {"--no-backup", "", "", "keep no backup of this read"},
 };
 
@@ -56,7 +56,7 @@ constexpr OptionSpec kWriteOptions[] = {
     {"--port", "", "DEVICE", "the serial port: a device (/dev/ttyUSB0, COM3) or 1 to 4 for the program's COM1 to COM4"},
     {"--verify", "", "", "read the radio back and compare rows 00_ to FE_ with the file"},
     {"--backup-first", "", "", "read the radio first and keep what it held as a backup"},
-    {"--backup-dir", "", "DIR", "keep that backup in DIR instead of the program's backup folder"},
+    {"--backup-dir", "", "DIR", "keep that backup in DIR instead of the program's backup folder; nothing in DIR is removed"},
     {"--retries", "", "N", "retries of the whole transfer when the radio stops answering (default 2)"},
 };
 
