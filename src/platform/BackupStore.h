@@ -38,9 +38,9 @@ public:
     bool ensureFolder(QString* error = nullptr) const;
 
     // Saves the image as a new backup and prunes the folder to the newest
-    // kKeep backups (or the store's keep). Returns the new file's path, or nothing with *error set
-    // to one sentence saying what failed. Never touches files that are not
-    // backups by their name.
+    // keep backups, if the store has a keep. Returns the new file's path, or
+    // nothing with *error set to one sentence saying what failed. Never
+    // touches files that are not backups by their name.
     std::optional<QString> save(const RadioImage& image, QString* error = nullptr);
 
     // The backups in the folder, newest first (by name).
