@@ -443,6 +443,10 @@ void tst_CliSerial::retriesThenFails_data()
     QTest::newRow("read: noise at the handshake, no retries")
         << false << QStringList{"--babble"} << QStringList{"--retries", "0"} << 5
         << QStringLiteral("ostrilo-cli: PORT: the radio answered the handshake wrongly\n");
+    // The last block is not answered, but a line lost at that moment may not have carried it.
+    QTest::newRow("write: radio hangs up at the last block")
+        << true << QStringList{"--hangup-at-row", "254"} << QStringList{} << 5
+        << QStringLiteral("ostrilo-cli: The connection to PORT was lost right after the last block\n") + partly;
     QTest::newRow("read: radio hangs up")
         << false << QStringList{"--hangup-at-row", "20"} << QStringList{} << 5 << QStringLiteral("(after 1 retry)\n");
 }

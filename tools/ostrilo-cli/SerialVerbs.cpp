@@ -249,11 +249,18 @@ int RunWrite(const ParsedArguments& args)
     const TransferResult result = RunTransfer(link, write, progress, port.retries);
     if (result.outcome != TransferOutcome::Completed)
         return TransferFailed(result, port.device);
-    std::cout << "Writing completed!\n";
-    if (!args.has("--verify")) {
-        Pause(kDrainBeforeClose);
-        return kExitOk;
+    // The last block gets no answer, but a line lost the moment it was sent
+    // may not have carried it.
+    Pause(kDrainBeforeClose);
+    if (!link.isOpen()) {
+        TransferResult lost;
+        lost.error = link.errorString().toStdString() + " right after the last block";
+        lost.partlyWritten = true;
+        return TransferFailed(lost, port.device);
     }
+    std::cout << "Writing completed!\n";
+    if (!args.has("--verify"))
+        return kExitOk;
 
     SettleLine(link, kSettleAfterWrite);
     RadioImage radio;
