@@ -140,6 +140,7 @@ void CloneSession::reset()
     AwaitAck = 1;
     InputHalted = false;
     failure_ = {};
+    handshakeNoise_ = 0;
     sendEnabled_ = true;
     phase_ = Phase::Running;
 }
@@ -303,7 +304,7 @@ void CloneSession::processReply(std::span<const std::uint8_t> reply)
     }
 
     if (reply.size() != 1 || reply[0] != kAck) {
-        if (StepNo == 0) {
+        if (StepNo == 0 && ++handshakeNoise_ <= kMaxHandshakeNoise) {
             // The handshake keeps waiting for a 06 within a fresh 500 ms.
             push(Command::Kind::StartReplyTimer, kReplyTimeout);
             return;

@@ -53,6 +53,10 @@ public:
     static constexpr int kWriteBlocks = 254; // acknowledged rows 0..253 are counted
     static constexpr int kBlockReplyLength = 21;
     static constexpr int kIdentLength = 8;
+    // The handshake drops what is not 06, but a line that never stops
+    // sending (another device on the port, a radio at another speed) would
+    // keep it waiting for good: past this many bytes it is a wrong answer.
+    static constexpr int kMaxHandshakeNoise = 256;
 
     struct Command {
         enum class Kind {
@@ -165,6 +169,7 @@ private:
     bool TransferDone = false;
     bool InputHalted = false;
     std::uint8_t ExpectedLength = 1;
+    int handshakeNoise_ = 0;
 
     bool sendEnabled_ = false; // the send timer of the window
     Phase phase_ = Phase::Idle;

@@ -61,7 +61,7 @@ std::vector<BackupName> ListBackups(const QString& folder)
 
 BackupStore::BackupStore() : BackupStore(DefaultFolder()) {}
 
-BackupStore::BackupStore(const QString& folder) : folder_(folder) {}
+BackupStore::BackupStore(const QString& folder, std::optional<int> keep) : folder_(folder), keep_(keep) {}
 
 QString BackupStore::DefaultFolder()
 {
@@ -115,7 +115,8 @@ std::optional<QString> BackupStore::save(const RadioImage& image, QString* error
         const QString target = folder_ + QLatin1Char('/') + FileNameFor(moment, sequence);
         const std::error_code ec = WriteFileSafely(target.toStdString(), encoded.bytes, options);
         if (!ec) {
-            prune(kKeep);
+            if (keep_)
+                prune(*keep_);
             return target;
         }
         if (ec != std::errc::file_exists)

@@ -25,8 +25,10 @@ public:
 
     // The user's folder: QStandardPaths::AppDataLocation + "/backups".
     BackupStore();
-    // Another folder (tests, or a folder given on the command line).
-    explicit BackupStore(const QString& folder);
+    // Another folder (tests, or a folder given on the command line). A
+    // folder the user named is theirs: without keep, no backup in it is
+    // ever removed.
+    explicit BackupStore(const QString& folder, std::optional<int> keep = kKeep);
 
     static QString DefaultFolder();
 
@@ -36,9 +38,9 @@ public:
     bool ensureFolder(QString* error = nullptr) const;
 
     // Saves the image as a new backup and prunes the folder to the newest
-    // kKeep backups. Returns the new file's path, or nothing with *error set
-    // to one sentence saying what failed. Never touches files that are not
-    // backups by their name.
+    // keep backups, if the store has a keep. Returns the new file's path, or
+    // nothing with *error set to one sentence saying what failed. Never
+    // touches files that are not backups by their name.
     std::optional<QString> save(const RadioImage& image, QString* error = nullptr);
 
     // The backups in the folder, newest first (by name).
@@ -55,6 +57,7 @@ public:
 
 private:
     QString folder_;
+    std::optional<int> keep_;
     std::function<QDateTime()> clock_;
 };
 

@@ -59,14 +59,15 @@ protected:
     void SetUp() override { dir_ = testing::MakeTestFolder("ostrilo-cli-"); }
     void TearDown() override { testing::RemoveTestFolder(dir_); }
 
-    CliRun Run(const std::vector<std::string>& args)
+    // Standard output goes to a file of the test's, or to stdoutPath.
+    CliRun Run(const std::vector<std::string>& args, const std::string& stdoutPath = {})
     {
         std::string command = "\"" OSTRILO_CLI_PATH "\"";
         for (const auto& arg : args)
             command += " \"" + arg + "\"";
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        command += " >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
+        command += " >\"" + (stdoutPath.empty() ? out.string() : stdoutPath) + "\" 2>\"" + err.string() + "\"";
         CliRun run;
         const int status = std::system(command.c_str());
 #ifdef _WIN32
@@ -151,6 +152,22 @@ TEST_F(Cli, EncodeRefusesAFileTheUserMayNotWrite)
     EXPECT_EQ(result, "1 ostrilo-cli: cannot write " + In("theirs.dat") + ": " +
                           std::make_error_code(std::errc::permission_denied).message() + "\n");
     EXPECT_EQ(Slurp(dir_ / "theirs.dat"), (ByteBuffer{'o', 'l', 'd'}));
+}
+#endif
+
+#ifdef __linux__
+// A report sent to a full disk is not a report: a script must not take the
+// cut-off text for the whole.
+TEST_F(Cli, OutputThatCannotBeWrittenFails)
+{
+    const std::string file = TestData("busy-uhf.dat").string();
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"export-csv", file, "-"}, {"dump", file}, {"hexdump", file}, {"info", file}, {"--help"}}) {
+        SCOPED_TRACE(args[0]);
+        const CliRun run = Run(args, "/dev/full");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "ostrilo-cli: standard output: No space left on device\n");
+    }
 }
 #endif
 

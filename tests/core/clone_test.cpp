@@ -449,6 +449,43 @@ TEST(CloneSession, HandshakeDropsAnythingButAckAndKeepsWaiting)
     EXPECT_EQ(session.stepNo(), 1);
 }
 
+// A line that never stops sending anything but 06 (another device on the
+// port, a radio at another speed) would restart the 500 ms wait for ever.
+TEST(CloneSession, HandshakeGivesUpOnEndlessNoise)
+{
+    for (const int noise : {CloneSession::kMaxHandshakeNoise, CloneSession::kMaxHandshakeNoise + 1}) {
+        SCOPED_TRACE(noise);
+        RadioImage image;
+        CloneSession session(CloneDirection::Read, image);
+        Driver d(session);
+        session.start();
+        d.drain();
+        for (int i = 0; i < noise; ++i)
+            session.bytesArrived(Bytes{static_cast<std::uint8_t>(i % 2 == 0 ? 0x15 : 'P')});
+        d.drain();
+        if (noise <= CloneSession::kMaxHandshakeNoise) {
+            EXPECT_FALSE(session.inputHalted());
+            session.bytesArrived(Bytes{0x06});
+            EXPECT_EQ(d.drain(), std::vector<Bytes>{Bytes{0x02}});
+            continue;
+        }
+        EXPECT_TRUE(session.inputHalted());
+        EXPECT_EQ(d.timerInterval, 1ms);
+        d.expire();
+        EXPECT_EQ(d.log.back().kind, Kind::AskRetry);
+        EXPECT_EQ(session.failure(), (CloneFailure{CloneFailure::Kind::WrongAnswer, 0}));
+        EXPECT_EQ(CloneFailureText(session.failure()), "the radio answered the handshake wrongly");
+
+        // A retry starts counting again.
+        session.retry();
+        EXPECT_EQ(d.drain(), std::vector<Bytes>{CloneSession::HandshakeMessage()});
+        for (int i = 0; i < CloneSession::kMaxHandshakeNoise; ++i)
+            session.bytesArrived(Bytes{0x15});
+        session.bytesArrived(Bytes{0x06});
+        EXPECT_EQ(d.drain(), std::vector<Bytes>{Bytes{0x02}});
+    }
+}
+
 TEST(CloneSession, HandshakeWithoutAckTimesOutIntoTheQuestion)
 {
     RadioImage image;

@@ -8,6 +8,7 @@
 #include "image/ChannelMaps.h"
 #include "image/ModelCode.h"
 #include "image/RadioImage.h"
+#include "platform/BackupStore.h"
 #include "platform/SerialLink.h"
 #include "storage/DataFile.h"
 
@@ -101,6 +102,7 @@ private slots:
     void verifyFindsWhatTheRadioStoredWrong();
     void backupBeforeWriting_data();
     void backupBeforeWriting();
+    void namedBackupFolderKeepsEveryBackup();
     void wrongModelWritesNothing();
     void retriesThenFails_data();
     void retriesThenFails();
@@ -352,6 +354,36 @@ void tst_CliSerial::backupBeforeWriting()
     }
 }
 
+// A dealer keeping the original of every radio of a fleet names a folder
+// for them: the program's own folder keeps only the newest backups, a
+// folder the user named keeps every one.
+void tst_CliSerial::namedBackupFolderKeepsEveryBackup()
+{
+    const QString file = dataFile(QStringLiteral("image.dat"), radioImage(kBandVhf, 9));
+    const QString originals = path(QStringLiteral("originals"));
+    const QStringList folders{originals, backupFolder()};
+    for (const QString& folder : folders) {
+        QVERIFY(QDir().mkpath(folder));
+        for (int radio = 1; radio <= BackupStore::kKeep; ++radio) {
+            const QDateTime earlier(QDate(2026, 1, 1), QTime(0, 0).addSecs(radio));
+            QVERIFY(QFile::copy(file, folder + QLatin1Char('/') + BackupStore::FileNameFor(earlier)));
+        }
+    }
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("vhf")}));
+    const CliRun named = run({QStringLiteral("write"), QStringLiteral("--port"), sim.ptyPath(), file,
+                              QStringLiteral("--backup-first"), QStringLiteral("--backup-dir"), originals});
+    QCOMPARE(named.exitCode, 0);
+    const CliRun own = run({QStringLiteral("read"), QStringLiteral("--port"), sim.ptyPath(), QStringLiteral("-o"),
+                            path(QStringLiteral("read.dat"))});
+    QCOMPARE(own.exitCode, 0);
+
+    QCOMPARE(QDir(originals).entryList(QDir::Files).size(), BackupStore::kKeep + 1);
+    const QStringList kept = QDir(backupFolder()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(kept.size(), BackupStore::kKeep);
+    QVERIFY(!kept.contains(BackupStore::FileNameFor(QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1)))));
+}
+
 void tst_CliSerial::wrongModelWritesNothing()
 {
     const QString written = path(QStringLiteral("refused.bin"));
@@ -406,6 +438,15 @@ void tst_CliSerial::retriesThenFails_data()
     QTest::newRow("write: wrong ack, no retries")
         << true << QStringList{"--wrong-ack-at-row", "100"} << QStringList{"--retries", "0"} << 5
         << QStringLiteral("ostrilo-cli: PORT: the radio answered wrongly at row 100 (address 0x640)\n") + partly;
+    QTest::newRow("write: noise at the handshake, retried") << true << QStringList{"--babble"} << QStringList{} << 0
+                                                            << QString();
+    QTest::newRow("read: noise at the handshake, no retries")
+        << false << QStringList{"--babble"} << QStringList{"--retries", "0"} << 5
+        << QStringLiteral("ostrilo-cli: PORT: the radio answered the handshake wrongly\n");
+    // The last block is not answered, but a line lost at that moment may not have carried it.
+    QTest::newRow("write: radio hangs up at the last block")
+        << true << QStringList{"--hangup-at-row", "254"} << QStringList{} << 5
+        << QStringLiteral("ostrilo-cli: The connection to PORT was lost right after the last block\n") + partly;
     QTest::newRow("read: radio hangs up")
         << false << QStringList{"--hangup-at-row", "20"} << QStringList{} << 5 << QStringLiteral("(after 1 retry)\n");
 }
@@ -572,7 +613,10 @@ void tst_CliSerial::vfoCheckBeforeThePort()
                           QStringLiteral("--verify")});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, QStringLiteral("The following setting is incorrect.\n\n\"%1\"\n").arg(setting));
+    // The program's words, then which file it is.
+    QCOMPARE(r.err, QStringLiteral("The following setting is incorrect.\n\n\"%1\"\n"
+                                   "ostrilo-cli: %2: not written: its VFO record is incorrect\n")
+                        .arg(setting, file));
 
     const CliRun noPort = run({QStringLiteral("write"), file});
     QCOMPARE(noPort.exitCode, 2);

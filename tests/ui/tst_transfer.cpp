@@ -461,6 +461,7 @@ void tst_Transfer::faultsAndRetry_data()
     QTest::newRow("read: wrong ack after row 0") << false << QStringList{"--wrong-ack-at-row", "0"} << true;
     QTest::newRow("read: short block at row 255") << false << QStringList{"--short-block-at-row", "255"} << true;
     QTest::newRow("read: garbage before the handshake's 06") << false << QStringList{"--garbage-handshake"} << false;
+    QTest::newRow("write: noise without end at the handshake") << true << QStringList{"--babble"} << true;
     QTest::newRow("write: no reply at row 10") << true << QStringList{"--no-reply-at-row", "10"} << true;
     QTest::newRow("write: wrong ack at row 100") << true << QStringList{"--wrong-ack-at-row", "100"} << true;
     QTest::newRow("write: wrong ack at row 254, not awaited") << true << QStringList{"--wrong-ack-at-row", "254"}
@@ -1018,6 +1019,7 @@ void tst_Transfer::failureDetail_data()
                               << "The radio did not answer at row 40 (address 0x280).";
     QTest::newRow("short block") << QStringList{"--short-block-at-row", "255"}
                                  << "The radio answered wrongly at row 255 (address 0xFF0).";
+    QTest::newRow("noise at the handshake") << QStringList{"--babble"} << "The radio answered the handshake wrongly.";
 }
 
 // The retry question says what went wrong, not only that something did.

@@ -151,7 +151,9 @@ bool StderrIsTerminal() { return OSTRILO_ISATTY(2) != 0; }
 bool SaveBackup(const ParsedArguments& args, const RadioImage& image, QString* error)
 {
     const auto folder = args.value("--backup-dir");
-    BackupStore store = folder ? BackupStore(QString::fromStdString(*folder)) : BackupStore();
+    // Only the program's own folder is pruned; a folder the user named
+    // (the originals of a fleet, say) keeps every backup.
+    BackupStore store = folder ? BackupStore(QString::fromStdString(*folder), std::nullopt) : BackupStore();
     const auto saved = store.save(image, error);
     if (saved)
         std::cout << "Backup saved: " << QDir::toNativeSeparators(*saved).toStdString() << '\n';
@@ -217,7 +219,7 @@ int RunWrite(const ParsedArguments& args)
     ApplyModelCode(image);
     if (const std::string setting = FirstIncorrectVfoSetting(image); !setting.empty()) {
         std::cerr << "The following setting is incorrect.\n\n\"" << setting << "\"\n";
-        return kExitFailure;
+        return Fail(path + ": not written: its VFO record is incorrect");
     }
 
     CliApplication app;
@@ -247,11 +249,18 @@ int RunWrite(const ParsedArguments& args)
     const TransferResult result = RunTransfer(link, write, progress, port.retries);
     if (result.outcome != TransferOutcome::Completed)
         return TransferFailed(result, port.device);
-    std::cout << "Writing completed!\n";
-    if (!args.has("--verify")) {
-        Pause(kDrainBeforeClose);
-        return kExitOk;
+    // The last block gets no answer, but a line lost the moment it was sent
+    // may not have carried it.
+    Pause(kDrainBeforeClose);
+    if (!link.isOpen()) {
+        TransferResult lost;
+        lost.error = link.errorString().toStdString() + " right after the last block";
+        lost.partlyWritten = true;
+        return TransferFailed(lost, port.device);
     }
+    std::cout << "Writing completed!\n";
+    if (!args.has("--verify"))
+        return kExitOk;
 
     SettleLine(link, kSettleAfterWrite);
     RadioImage radio;

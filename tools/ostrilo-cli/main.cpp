@@ -12,12 +12,23 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <span>
 #include <string>
+#include <streambuf>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define OSTRILO_WRITE _write
+#else
+#include <unistd.h>
+#define OSTRILO_WRITE ::write
+#endif
 
 namespace ostrilo::cli {
 namespace {
@@ -37,7 +48,7 @@ constexpr OptionSpec kReadOptions[] = {
     {"--port", "", "DEVICE", "the serial port: a device (/dev/ttyUSB0, COM3) or 1 to 4 for the program's COM1 to COM4"},
     {"--output", "-o", "FILE.dat", "the data file to write"},
     {"--retries", "", "N", "retries of the whole transfer when the radio stops answering (default 2)"},
-    {"--backup-dir", "", "DIR", "keep the backup of the read in DIR instead of the program's backup folder"},
+    {"--backup-dir", "", "DIR", "keep the backup of the read in DIR instead of the program's backup folder; nothing in DIR is removed"},
     {"--no-backup", "", "", "keep no backup of this read"},
 };
 
@@ -45,7 +56,7 @@ constexpr OptionSpec kWriteOptions[] = {
     {"--port", "", "DEVICE", "the serial port: a device (/dev/ttyUSB0, COM3) or 1 to 4 for the program's COM1 to COM4"},
     {"--verify", "", "", "read the radio back and compare rows 00_ to FE_ with the file"},
     {"--backup-first", "", "", "read the radio first and keep what it held as a backup"},
-    {"--backup-dir", "", "DIR", "keep that backup in DIR instead of the program's backup folder"},
+    {"--backup-dir", "", "DIR", "keep that backup in DIR instead of the program's backup folder; nothing in DIR is removed"},
     {"--retries", "", "N", "retries of the whole transfer when the radio stops answering (default 2)"},
 };
 
@@ -227,6 +238,54 @@ int Run(const std::vector<std::string>& argv)
     return verb->run(*args);
 }
 
+// Standard output without a buffer of its own, so that text shows as soon
+// as it is printed, keeping why a write failed: a verb's output is its
+// result, and output cut short (a full disk, a closed descriptor) must fail
+// the run with the system's reason.
+class CheckedStdout : public std::streambuf {
+public:
+    int error() const { return error_; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        return put(&byte, 1) ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override { return put(text, count) ? count : 0; }
+
+private:
+    bool put(const char* text, std::streamsize count)
+    {
+        while (count > 0 && error_ == 0) {
+            const auto written = OSTRILO_WRITE(1, text, static_cast<unsigned>(std::min<std::streamsize>(count, 1 << 20)));
+            if (written < 0) {
+                if (errno != EINTR)
+                    error_ = errno;
+                continue;
+            }
+            text += written;
+            count -= written;
+        }
+        return error_ == 0;
+    }
+
+    int error_ = 0;
+};
+
+int RunChecked(const std::vector<std::string>& argv)
+{
+    CheckedStdout out;
+    std::streambuf* const previous = std::cout.rdbuf(&out);
+    int exitCode = Run(argv);
+    std::cout.rdbuf(previous);
+    if (out.error() != 0)
+        exitCode = Fail("standard output: " + std::generic_category().message(out.error()));
+    return exitCode;
+}
+
 } // namespace
 } // namespace ostrilo::cli
 
@@ -239,11 +298,11 @@ int wmain(int argc, wchar_t* argv[])
         const std::u8string text = std::filesystem::path(argv[i]).u8string();
         args.emplace_back(text.begin(), text.end());
     }
-    return ostrilo::cli::Run(args);
+    return ostrilo::cli::RunChecked(args);
 }
 #else
 int main(int argc, char* argv[])
 {
-    return ostrilo::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+    return ostrilo::cli::RunChecked(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif

@@ -38,6 +38,7 @@ void SimRadio::reset()
 {
     pending_.clear();
     programming_ = false;
+    babbling_ = false;
     lastReadRow_ = -1;
 }
 
@@ -90,8 +91,15 @@ bool SimRadio::parse(std::vector<Reply>& out, std::size_t endIndex, bool moreInP
         if (pending_.size() < sizeof kProgram)
             return false;
         drop(sizeof kProgram);
-        programming_ = true;
         lastReadRow_ = -1;
+        babbling_ = false;
+        if (faults_.babble) {
+            faults_.babble = false;
+            babbling_ = true;
+            reply({}, "PROGRAM: noise without end (fault)");
+            return true;
+        }
+        programming_ = true;
         if (faults_.garbageHandshake) {
             faults_.garbageHandshake = false;
             reply({0x00, kNak, 0xFF, 'Z', kAck}, "PROGRAM: garbage, then 06");

@@ -20,6 +20,7 @@ struct Faults {
     int dropWriteAtRow = -1;  // lose this row's write block: store nothing and answer nothing
     bool wrongId = false;     // an identification with the band character changed
     bool garbageHandshake = false; // "PROGRAM" gets garbage before its 06
+    bool babble = false;      // "PROGRAM" gets noise without end and no 06, until the next "PROGRAM"
 };
 
 // The radio's side of the clone protocol, without any I/O: bytes in,
@@ -42,6 +43,8 @@ public:
     void reset();
 
     bool programming() const { return programming_; }
+    // The line should carry noise now, as fast as it goes.
+    bool babbling() const { return babbling_; }
 
 private:
     bool parse(std::vector<Reply>& out, std::size_t endIndex, bool moreInPiece, std::uint8_t nextInPiece);
@@ -51,6 +54,7 @@ private:
     Faults faults_;
     std::vector<std::uint8_t> pending_;
     bool programming_ = false;
+    bool babbling_ = false;
     int lastReadRow_ = -1;
 };
 

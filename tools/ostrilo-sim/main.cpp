@@ -80,7 +80,7 @@ void usage()
         "                   [--once] [--no-stdin] [--verbose]\n"
         "                   [--no-reply-at-row N] [--wrong-ack-at-row N] [--short-block-at-row N]\n"
         "                   [--hangup-at-row N] [--corrupt-write-at-row N] [--drop-write-at-row N]\n"
-        "                   [--wrong-id] [--garbage-handshake]\n"
+        "                   [--wrong-id] [--garbage-handshake] [--babble]\n"
         "       ostrilo-sim --help | --version\n"
         "Prints the path of its pseudo-terminal on the first line, then answers the radio's\n"
         "side of the clone protocol. --image takes a data file or a raw 4096-byte image;\n"
@@ -155,6 +155,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             o.faults.wrongId = true;
         } else if (a == "--garbage-handshake") {
             o.faults.garbageHandshake = true;
+        } else if (a == "--babble") {
+            o.faults.babble = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -200,6 +202,7 @@ private:
     }
     void handleInput(const std::uint8_t* data, std::size_t n, Nanos t);
     void sendDue(Nanos t);
+    void queueNoise(Nanos t);
     void writeToLine(const std::uint8_t* data, std::size_t n);
     void clientGone();
     void sessionEnded(const char* why);
@@ -359,6 +362,22 @@ void Simulator::handleInput(const std::uint8_t* data, std::size_t n, Nanos t)
     }
 }
 
+// A babbling line sends at the line's speed, paced or not, so that it
+// neither floods the client nor falls silent.
+void Simulator::queueNoise(Nanos t)
+{
+    static constexpr std::uint8_t kNoise[] = {0x15, 0x00, 0xFF, 'Z', 0x80, '?', 0x02, 'W'};
+    constexpr std::size_t kAhead = 64;
+    if (!clientPresent_ || hungUp_ || !radio_.babbling() || schedule_.size() >= kAhead)
+        return;
+    Nanos at = std::max(t, outLineFree_);
+    for (std::size_t i = schedule_.size(); i < 2 * kAhead; ++i) {
+        at += kByteTime;
+        schedule_.push_back(OutByte{at, kNoise[i % sizeof kNoise]});
+    }
+    outLineFree_ = at;
+}
+
 void Simulator::sendDue(Nanos t)
 {
     std::uint8_t buf[512];
@@ -387,6 +406,7 @@ int Simulator::run()
     std::uint8_t buf[4096];
     while (!quit_ && !g_quit) {
         Nanos t = now();
+        queueNoise(t);
         sendDue(t);
         if (quit_)
             break;
