@@ -23,8 +23,9 @@ inline constexpr int kExitFailure = 1;     // a file, the data in it, or the pro
 inline constexpr int kExitUsage = 2;       // the command line
 inline constexpr int kExitDifferent = 3;   // diff found differences, or write --verify found the radio differs
 inline constexpr int kExitPort = 4;        // the serial port cannot be opened
-inline constexpr int kExitNoAnswer = 5;    // the radio did not answer, after every retry
+inline constexpr int kExitNoAnswer = 5;    // the transfer failed, after every retry
 inline constexpr int kExitWrongModel = 6;  // the radio is of another model than the data file
+inline constexpr int kExitInterrupted = 130; // Ctrl+C, as a shell reports for a program it ended
 
 inline constexpr std::string_view kProgram = "ostrilo-cli";
 

@@ -4,6 +4,7 @@
 
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelRecord.h"
+#include "clone/ImageFields.h"
 #include "clone/VerifyReport.h"
 #include "image/ModelCode.h"
 #include "image/ChannelMaps.h"
@@ -45,17 +46,6 @@ std::optional<int> ParseChannelNumber(const std::string& text)
     return n >= 1 && n <= kChannelCount ? std::optional<int>(n) : std::nullopt;
 }
 
-std::string BandText(std::uint8_t band)
-{
-    if (band == kBandVhf)
-        return "VHF 136-174 MHz";
-    if (band == kBandUhf)
-        return "UHF 400-470 MHz";
-    char text[32];
-    std::snprintf(text, sizeof text, "invalid (0x%02X)", band);
-    return text;
-}
-
 // Names come straight from the file; keep stray bytes off the terminal.
 std::string PrintableName(const std::string& name)
 {
@@ -70,7 +60,7 @@ std::string PrintableName(const std::string& name)
 
 void PrintInfo(std::ostream& out, const RadioImage& image)
 {
-    out << "Band: " << BandText(image.at(Addr::BandCharacter)) << '\n';
+    out << "Band: " << BandName(image.at(Addr::BandCharacter)) << '\n';
     std::vector<int> channels;
     for (int channel = 1; channel <= kChannelCount; ++channel) {
         if (ReadChannelInUse(image, channel))

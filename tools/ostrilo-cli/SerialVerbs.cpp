@@ -38,8 +38,6 @@ constexpr int kMaxRetries = 100;
 constexpr std::chrono::milliseconds kSettleAfterWrite = CloneSession::kReplyTimeout;
 // The end message of a read is two bytes: let them leave before the port closes.
 constexpr std::chrono::milliseconds kDrainBeforeClose{50};
-// What a shell reports for a program ended by Ctrl+C.
-constexpr int kExitInterrupted = 130;
 
 // The program's names, so that the backups land in the program's folder.
 class CliApplication {

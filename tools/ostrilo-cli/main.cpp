@@ -113,7 +113,7 @@ constexpr std::string_view kExitCodes =
     "  2  the command line is wrong\n"
     "  3  diff: the files differ; write --verify: the radio does not hold the file\n"
     "  4  the serial port cannot be opened\n"
-    "  5  the radio did not answer, answered wrongly, refused the data or was disconnected, after every retry\n"
+    "  5  the radio did not answer or answered wrongly, the port refused the data, or the connection was lost, after every retry\n"
     "  6  the radio is of another model than the data file\n"
     "  130  interrupted (Ctrl+C)\n";
 
