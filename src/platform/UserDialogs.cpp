@@ -9,15 +9,22 @@
 
 namespace ostrilo {
 
-QString Report::text() const
+QString Report::details() const
 {
-    QStringList out{summary};
+    QStringList out;
     for (const ReportSection& section : sections) {
-        out << QString() << section.heading;
+        if (!out.isEmpty())
+            out << QString();
+        out << section.heading;
         for (const QString& line : section.lines)
             out << QStringLiteral("  ") + line;
     }
     return out.join(QLatin1Char('\n'));
+}
+
+QString Report::text() const
+{
+    return sections.isEmpty() ? summary : summary + QStringLiteral("\n\n") + details();
 }
 
 void UserDialogs::warn(QWidget* parent, const QString& text)

@@ -39,6 +39,8 @@ struct Report {
     QString summary;
     QList<ReportSection> sections;
 
+    // The sections as plain text, a blank line between them.
+    QString details() const;
     // The whole report as plain text, as Copy puts it on the clipboard.
     QString text() const;
 };

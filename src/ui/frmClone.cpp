@@ -212,7 +212,6 @@ bool frmClone::ConfirmStopWriting()
 
     Message m;
     m.text = QStringLiteral("Stop writing? The radio will keep a partly written memory.");
-    m.caption = QStringLiteral("Ostrilo");
     m.icon = MsgIcon::Question;
     m.buttons = {MsgButton::Yes, MsgButton::No};
     m.defaultButton = MsgButton::No;

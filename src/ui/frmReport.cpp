@@ -15,21 +15,6 @@
 
 namespace ostrilo {
 
-namespace {
-QString detailsText(const Report& report)
-{
-    QStringList out;
-    for (const ReportSection& section : report.sections) {
-        if (!out.isEmpty())
-            out << QString();
-        out << section.heading;
-        for (const QString& line : section.lines)
-            out << QStringLiteral("  ") + line;
-    }
-    return out.join(QLatin1Char('\n'));
-}
-} // namespace
-
 frmReport::frmReport(const Report& report, QWidget* parent)
     : QDialog(parent)
     , report_(report)
@@ -51,7 +36,7 @@ frmReport::frmReport(const Report& report, QWidget* parent)
     txtDetails_->setObjectName(QStringLiteral("txtDetails"));
     txtDetails_->setReadOnly(true);
     txtDetails_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtDetails_->setPlainText(detailsText(report));
+    txtDetails_->setPlainText(report.details());
     txtDetails_->setAccessibleName(tr("Details"));
     txtDetails_->setVisible(!report.sections.isEmpty());
     layout->addWidget(txtDetails_, 1);
