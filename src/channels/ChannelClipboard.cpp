@@ -1,6 +1,7 @@
 #include "channels/ChannelClipboard.h"
 
 #include "channels/ChannelCsv.h"
+#include "channels/CsvReader.h"
 #include "channels/RowOperations.h"
 
 #include <algorithm>
@@ -10,24 +11,7 @@ namespace ostrilo {
 
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-bool isBlankField(const std::string& field)
-{
-    return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
-
-std::string lowerTrimmed(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    std::string out = s.substr(b, s.find_last_not_of(" \t") - b + 1);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+bool isBlankField(const std::string& field) { return csv::trim(field).empty(); }
 
 // One line of the text as written back: a record's fields, or a comment or
 // blank line kept as it was.
@@ -94,22 +78,6 @@ std::vector<Line> splitLines(std::string_view text, char separator)
     return lines;
 }
 
-std::string quoted(const std::string& field)
-{
-    const bool needs = field.find_first_of(",\"\r\n") != std::string::npos
-                       || (!field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' '
-                                              || field.back() == '\t' || field.front() == '#'));
-    if (!needs)
-        return field;
-    std::string out = "\"";
-    for (char c : field) {
-        if (c == '"')
-            out.push_back('"');
-        out.push_back(c);
-    }
-    return out + "\"";
-}
-
 } // namespace
 
 std::string ChannelsCsvText(const RadioImage& image, const ChannelSelection& channels)
@@ -125,8 +93,7 @@ std::string ChannelsCsvText(const RadioImage& image, const ChannelSelection& cha
 }
 RenumberedRows RenumberCsvRows(std::string_view text, int first)
 {
-    if (text.substr(0, kBom.size()) == kBom)
-        text.remove_prefix(kBom.size());
+    text = csv::withoutBom(text);
     // A spreadsheet puts tab-separated cells on the clipboard.
     std::string_view firstLine = text;
     while (!firstLine.empty() && (firstLine.front() == '#' || firstLine.front() == '\r' || firstLine.front() == '\n')) {
@@ -151,7 +118,7 @@ RenumberedRows RenumberCsvRows(std::string_view text, int first)
         if (header) {
             header = false;
             for (std::size_t i = 0; i < line.fields.size() && location < 0; ++i)
-                if (lowerTrimmed(line.fields[i]) == "location")
+                if (csv::lower(csv::trim(line.fields[i])) == "location")
                     location = static_cast<int>(i);
             if (location < 0) {
                 line.fields.insert(line.fields.begin(), "Location");
@@ -175,7 +142,7 @@ RenumberedRows RenumberCsvRows(std::string_view text, int first)
         for (std::size_t i = 0; i < line.fields.size(); ++i) {
             if (i > 0)
                 out += ',';
-            out += quoted(line.fields[i]);
+            out += csv::quotedField(line.fields[i]);
         }
         out += '\n';
     }

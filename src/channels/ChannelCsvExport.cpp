@@ -69,22 +69,6 @@ std::string nameForCsv(const std::string& bytes)
     return out;
 }
 
-std::string csvField(const std::string& s)
-{
-    const bool quote = s.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!s.empty() && (isBlank(s.front()) || isBlank(s.back()) || s.front() == '#'));
-    if (!quote)
-        return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"')
-            out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-    return out;
-}
-
 } // namespace
 
 std::string ExportChannelsCsv(const RadioImage& image)
@@ -161,7 +145,7 @@ std::string ExportChannelsCsv(const RadioImage& image)
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i > 0)
                 out += ',';
-            out += csvField(fields[i]);
+            out += quotedField(fields[i]);
         }
         out += '\n';
     }

@@ -1,6 +1,7 @@
 #include "channels/ChannelListOperations.h"
 
 #include "channels/ChannelRecord.h"
+#include "channels/CsvReader.h"
 #include "image/Bcd.h"
 #include "image/ChannelMaps.h"
 #include "image/ToneTable.h"
@@ -54,15 +55,6 @@ Arrangement fromList(const std::vector<int>& list)
     for (std::size_t i = 0; i < list.size() && i < a.size(); ++i)
         a[i] = list[i];
     return a;
-}
-
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 } // namespace
@@ -276,11 +268,11 @@ int FindChannel(const RadioImage& image, std::string_view query, int from, bool 
 {
     if (query.empty())
         return 0;
-    const std::string wanted = upper(query);
+    const std::string wanted = csv::upper(query);
     const auto matches = [&](int c) {
         if (!ReadChannelInUse(image, c))
             return false;
-        if (upper(LoadChannelName(image, c)).find(wanted) != std::string::npos)
+        if (csv::upper(LoadChannelName(image, c)).find(wanted) != std::string::npos)
             return true;
         const ChannelRowTexts row = ChannelRowFromImage(image, c);
         return row.cells[0].starts_with(query) || row.cells[1].starts_with(query);

@@ -31,8 +31,8 @@ void ClearChannels(RadioImage& image, const ChannelSelection& channels);
 // and the freed channels at the end are empty.
 void DeleteChannels(RadioImage& image, const ChannelSelection& channels);
 // Before each run of selected channels as many empty channels as it is
-// long, the rest moving down; as many channels as are inserted drop off the end. Returns where the empty
-// channels now are.
+// long, the rest moving down; as many channels as are inserted drop off
+// the end. Returns where the empty channels now are.
 ChannelSelection InsertChannels(RadioImage& image, const ChannelSelection& channels);
 // How many channels in use an insert of `count` channels would push out.
 int ChannelsPushedOut(const RadioImage& image, int count);

@@ -35,6 +35,29 @@ std::string upper(std::string_view s)
     return out;
 }
 
+std::string quotedField(std::string_view s)
+{
+    const bool quote = s.find_first_of(",\"\r\n") != std::string_view::npos ||
+                       (!s.empty() && (isBlank(s.front()) || isBlank(s.back()) || s.front() == '#'));
+    if (!quote)
+        return std::string(s);
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string_view withoutBom(std::string_view text)
+{
+    if (text.substr(0, kBom.size()) == kBom)
+        text.remove_prefix(kBom.size());
+    return text;
+}
+
 std::string shown(std::string_view s)
 {
     constexpr std::size_t kMax = 24;
@@ -91,11 +114,7 @@ std::string mhz6FromHertz(std::int64_t hertz)
     return (negative ? "-" : "") + std::to_string(a / kHertzPerMHz) + "." + frac;
 }
 
-CsvReader::CsvReader(std::string_view text) : text_(text)
-{
-    if (text_.substr(0, kBom.size()) == kBom)
-        text_.remove_prefix(kBom.size());
-}
+CsvReader::CsvReader(std::string_view text) : text_(withoutBom(text)) {}
 
 bool CsvReader::next(std::vector<std::string>& fields, int& line)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The record reader and the small text rules shared by the channel list's
-// import and export.
+// import, export, clipboard and find.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +23,14 @@ std::string upper(std::string_view s);
 
 // A field as it may be quoted in a report: printable ASCII, not too long.
 std::string shown(std::string_view s);
+
+// A field as a CSV line holds it: quoted when it has a comma, a quote or a
+// line break, blanks at either end or a leading "#", which a reader would
+// otherwise split, trim or take for a comment.
+std::string quotedField(std::string_view s);
+
+// Drops a UTF-8 byte-order mark in front of the text.
+std::string_view withoutBom(std::string_view text);
 
 // "1 channel", "2 channels".
 std::string plural(int n, const char* one, const char* many);

@@ -1,5 +1,6 @@
 #include "channels/CsvRowPlan.h"
 
+#include "channels/ChannelRecord.h"
 #include "channels/CsvPower.h"
 #include "channels/CsvReader.h"
 #include "image/FrequencyRules.h"
@@ -278,7 +279,7 @@ private:
         }
         p.power = reading->level;
         if (!reading->exact)
-            note("Power " + shown(row.get(ColPower)) + " set to " + kLevelNames[p.power] + " (" +
+            note("Power " + shown(row.get(ColPower)) + " set to " + kPowerTexts[p.power] + " (" +
                  PowerWattsText(p.power) + "):");
     }
 
@@ -302,8 +303,6 @@ private:
             note("Names shortened to 5 characters:");
         p.name = kept.substr(0, kNameLength);
     }
-
-    static constexpr std::array<const char*, 3> kLevelNames{"Low", "Mid", "High"};
 
     const BandLimits& band_;
     std::vector<std::string>& notes_;
