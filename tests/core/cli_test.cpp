@@ -530,6 +530,14 @@ TEST_F(Cli, CsvImportInListOrderWithDetails)
     ASSERT_TRUE(written.ok());
     EXPECT_TRUE(written.image == expected);
 
+    EXPECT_EQ(run.err, "");
+
+    // Without --start the row at Location 0 has no channel, and the user is told how to place it.
+    const CliRun own = Run({"import-csv", blank, list.string(), "-o", In("own.dat")});
+    EXPECT_EQ(own.err, "ostrilo-cli: " + list.string()
+                           + ": the list is numbered from 0, so its first row has no channel; --start 1 puts its rows "
+                             "in list order from channel 1\n");
+
     for (const char* bad : {"0", "129", "x", "", "1.5"}) {
         SCOPED_TRACE(bad);
         const CliRun refused = Run({"import-csv", blank, list.string(), "--start", bad, "-o", In("no.dat")});

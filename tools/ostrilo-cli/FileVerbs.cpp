@@ -186,9 +186,13 @@ int RunImportCsv(const ParsedArguments& args)
     // The band the program would give the file when it opens it; the file
     // itself is left as it is.
     const BandLimits band = BandLimitsFor(image.at(Addr::BandCharacter));
-    const CsvImportResult result = ImportChannelsCsv(
-        image, std::string_view(reinterpret_cast<const char*>(csv.bytes.data()), csv.bytes.size()), band,
-        placement);
+    const std::string_view text(reinterpret_cast<const char*>(csv.bytes.data()), csv.bytes.size());
+    // The window offers list order for such a list; here the user can only be told.
+    if (!placement.inOrder && CsvSmallestLocation(text) == 0)
+        std::cerr << kProgram << ": " << csvPath
+                  << ": the list is numbered from 0, so its first row has no channel; --start 1 puts its rows in "
+                     "list order from channel 1\n";
+    const CsvImportResult result = ImportChannelsCsv(image, text, band, placement);
     std::cout << CsvImportReportText(result, args.has("--verbose")) << '\n';
     if (result.imported == 0)
         return Fail("nothing imported from " + csvPath + "; " + *output + " was not written");
