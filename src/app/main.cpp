@@ -1,8 +1,8 @@
 #include "image/modMain.h"
 #include "platform/ProgramArguments.h"
 #include "platform/SettingsStore.h"
-#include "platform/UserDialogs.h"
-#include "ui/frmMain.h"
+#include "ui/dialogs/UserDialogs.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
 #include <QIcon>

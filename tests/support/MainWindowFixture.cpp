@@ -2,7 +2,7 @@
 
 #include "image/modMain.h"
 #include "platform/SettingsStore.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

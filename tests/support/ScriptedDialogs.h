@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserDialogs.h"
+#include "ui/dialogs/UserDialogs.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "TransferWatchdog.h"
 
-#include "ui/frmClone.h"
+#include "ui/transfer/frmClone.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,7 +2,7 @@
 // in the country of the locale.
 
 #include "image/modMain.h"
-#include "ui/ChannelListPrinter.h"
+#include "ui/main/ChannelListPrinter.h"
 
 #include <QFile>
 #include <QLocale>

@@ -9,10 +9,10 @@
 #include "image/Bcd.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
-#include "ui/ChannelFindBar.h"
-#include "ui/ChannelGrid.h"
-#include "ui/VfoFrame.h"
-#include "ui/frmMain.h"
+#include "ui/grid/ChannelFindBar.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/main/VfoFrame.h"
+#include "ui/main/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include "channels/ChannelRecord.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
-#include "ui/ChannelGrid.h"
-#include "ui/frmImportPlacement.h"
-#include "ui/frmMain.h"
-#include "ui/frmReport.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/dialogs/frmImportPlacement.h"
+#include "ui/main/frmMain.h"
+#include "ui/dialogs/frmReport.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "image/modMain.h"
-#include "ui/frmEmbMsg.h"
+#include "ui/dialogs/frmEmbMsg.h"
 
 #include <QApplication>
 #include <QClipboard>

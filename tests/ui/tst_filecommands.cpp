@@ -5,9 +5,9 @@
 #include "image/modMain.h"
 #include "storage/DataFile.h"
 #include "storage/modEnDecode_Eliminator.h"
-#include "ui/ChannelGrid.h"
-#include "ui/VfoFrame.h"
-#include "ui/frmMain.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/main/VfoFrame.h"
+#include "ui/main/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "channels/ChannelRecord.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
-#include "ui/ChannelGrid.h"
+#include "ui/grid/ChannelGrid.h"
 
 #include <QApplication>
 #include <QClipboard>

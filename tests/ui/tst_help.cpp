@@ -7,15 +7,15 @@
 
 #include "image/modMain.h"
 #include "platform/SettingsStore.h"
-#include "ui/ChannelGrid.h"
-#include "ui/HelpController.h"
-#include "ui/HelpManual.h"
-#include "ui/HelpTopics.h"
-#include "ui/VfoFrame.h"
-#include "ui/frmHelp.h"
-#include "ui/frmImportPlacement.h"
-#include "ui/frmMain.h"
-#include "ui/frmReport.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/help/HelpController.h"
+#include "ui/help/HelpManual.h"
+#include "ui/help/HelpTopics.h"
+#include "ui/main/VfoFrame.h"
+#include "ui/help/frmHelp.h"
+#include "ui/dialogs/frmImportPlacement.h"
+#include "ui/main/frmMain.h"
+#include "ui/dialogs/frmReport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "WidgetSteps.h"
 #include "image/modMain.h"
-#include "ui/frmMemoryMap.h"
+#include "ui/dialogs/frmMemoryMap.h"
 
 #include <QApplication>
 #include <QHeaderView>

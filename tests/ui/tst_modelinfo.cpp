@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "image/modMain.h"
-#include "ui/frmModelInfo.h"
+#include "ui/dialogs/frmModelInfo.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "image/Bcd.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
-#include "ui/ChannelGrid.h"
-#include "ui/frmMrEdit.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/dialogs/frmMrEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

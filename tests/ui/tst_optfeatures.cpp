@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "image/modMain.h"
-#include "ui/frmOptFeatures.h"
+#include "ui/dialogs/frmOptFeatures.h"
 
 #include <QCheckBox>
 #include <QComboBox>

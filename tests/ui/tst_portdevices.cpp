@@ -1,5 +1,5 @@
 #include "platform/SettingsStore.h"
-#include "ui/frmPortDevices.h"
+#include "ui/dialogs/frmPortDevices.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelRecord.h"
 #include "image/modMain.h"
-#include "ui/ChannelListPrinter.h"
+#include "ui/main/ChannelListPrinter.h"
 
 #include <QDate>
 #include <QFile>

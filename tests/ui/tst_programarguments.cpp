@@ -5,7 +5,7 @@
 #include "OstriloVersion.h"
 #include "image/modMain.h"
 #include "platform/ProgramArguments.h"
-#include "ui/frmMain.h"
+#include "ui/main/frmMain.h"
 
 #include <QDir>
 #include <QFile>

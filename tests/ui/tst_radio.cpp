@@ -1,7 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "WidgetSteps.h"
 #include "image/modMain.h"
-#include "ui/frmRadio.h"
+#include "ui/dialogs/frmRadio.h"
 
 #include <QComboBox>
 #include <QGroupBox>

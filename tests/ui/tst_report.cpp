@@ -1,4 +1,4 @@
-#include "ui/frmReport.h"
+#include "ui/dialogs/frmReport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 #include "image/Bcd.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
-#include "ui/ChannelGrid.h"
+#include "ui/grid/ChannelGrid.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -11,11 +11,11 @@
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
 #include "platform/SettingsStore.h"
-#include "ui/ChannelFindBar.h"
-#include "ui/ChannelGrid.h"
-#include "ui/HelpController.h"
-#include "ui/frmHelp.h"
-#include "ui/frmMain.h"
+#include "ui/grid/ChannelFindBar.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/help/HelpController.h"
+#include "ui/help/frmHelp.h"
+#include "ui/main/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,13 +13,13 @@
 #include "platform/BackupStore.h"
 #include "platform/SerialLink.h"
 #include "platform/SettingsStore.h"
-#include "platform/UserDialogs.h"
+#include "ui/dialogs/UserDialogs.h"
 #include "storage/DataFile.h"
-#include "ui/ChannelGrid.h"
-#include "ui/TransferCommands.h"
-#include "ui/frmClone.h"
-#include "ui/frmMain.h"
-#include "ui/VfoFrame.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/transfer/TransferCommands.h"
+#include "ui/transfer/frmClone.h"
+#include "ui/main/frmMain.h"
+#include "ui/main/VfoFrame.h"
 
 #include <QAction>
 #include <QApplication>

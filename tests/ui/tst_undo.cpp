@@ -8,11 +8,11 @@
 #include "image/modMain.h"
 #include "platform/BackupStore.h"
 #include "platform/SettingsStore.h"
-#include "ui/ChannelGrid.h"
-#include "ui/VfoFrame.h"
-#include "ui/frmPortDevices.h"
-#include "ui/frmEmbMsg.h"
-#include "ui/frmMain.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/main/VfoFrame.h"
+#include "ui/dialogs/frmPortDevices.h"
+#include "ui/dialogs/frmEmbMsg.h"
+#include "ui/main/frmMain.h"
 
 #include <QAction>
 #include <QApplication>

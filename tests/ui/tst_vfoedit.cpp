@@ -5,8 +5,8 @@
 
 #include "image/ToneTable.h"
 #include "image/modMain.h"
-#include "ui/VfoFrame.h"
-#include "ui/frmVfoEdit.h"
+#include "ui/main/VfoFrame.h"
+#include "ui/dialogs/frmVfoEdit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "WidgetSteps.h"
 
 #include "image/modMain.h"
-#include "ui/VfoFrame.h"
+#include "ui/main/VfoFrame.h"
 
 #include <QApplication>
 #include <QClipboard>

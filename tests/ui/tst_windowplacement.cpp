@@ -4,8 +4,8 @@
 #include "MainWindowFixture.h"
 
 #include "platform/SettingsStore.h"
-#include "ui/ChannelGrid.h"
-#include "ui/frmMain.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -3,10 +3,10 @@
 // makes start-up noticeably slower shows up as a figure.
 #include "image/modMain.h"
 #include "platform/SettingsStore.h"
-#include "platform/UserDialogs.h"
+#include "ui/dialogs/UserDialogs.h"
 #include "storage/DataFile.h"
-#include "ui/ChannelGrid.h"
-#include "ui/frmMain.h"
+#include "ui/grid/ChannelGrid.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
