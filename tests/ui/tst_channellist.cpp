@@ -662,8 +662,9 @@ void tst_ChannelList::insertBlockCountsWhatDropsOffTheEnd_data()
 {
     QTest::addColumn<QList<int>>("emptied");
     QTest::addColumn<QString>("question");
-    QTest::newRow("127 empty, 128 in use") << QList<int>{127} << QStringLiteral("CH overflow\n1 channel at the end will be deleted.");
-    QTest::newRow("127 in use, 128 empty") << QList<int>{128} << QStringLiteral("CH overflow\n1 channel at the end will be deleted.");
+    const QString one = QStringLiteral("CH overflow\n1 channel at the end will be deleted.");
+    QTest::newRow("127 empty, 128 in use") << QList<int>{127} << one;
+    QTest::newRow("127 in use, 128 empty") << QList<int>{128} << one;
     QTest::newRow("both in use") << QList<int>{} << QStringLiteral("CH overflow\n2 channels at the end will be deleted.");
     QTest::newRow("both empty") << QList<int>{127, 128} << QString();
 }
