@@ -546,6 +546,27 @@ TEST_F(Cli, CsvImportInListOrderWithDetails)
     }
 }
 
+// DEL is no printable character: a terminal shows it as nothing at all.
+TEST_F(Cli, DumpAndDiffShowDelAsAnEscape)
+{
+    const RadioImage a = Fixture();
+    RadioImage b = a;
+    b.set(Addr::channelNameBase(3) + 2, 0x7F);
+    b.set(Addr::EmbeddedMessage + 2, 0x7F);
+    ASSERT_EQ(WriteDataFile(In("a.dat"), a), "");
+    ASSERT_EQ(WriteDataFile(In("b.dat"), b), "");
+
+    const CliRun dump = Run({"dump", In("b.dat")});
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    for (const char* line : {" \"HO\\x7FE\"\n", "\nEmbedded message: \"HE\\x7FLO\"\n"})
+        EXPECT_NE(dump.out.find(line), std::string::npos) << line << dump.out;
+
+    const CliRun diff = Run({"diff", In("a.dat"), In("b.dat")});
+    EXPECT_EQ(diff.exitCode, 3) << diff.err;
+    EXPECT_EQ(diff.out, "CH 3: Name: \"HOME\" -> \"HO\\x7FE\"\n"
+                        "Embedded message: Message: \"HELLO\" -> \"HE\\x7FLO\"\n");
+}
+
 #else
 TEST(Cli, NeedsTheBinaryPath) { GTEST_SKIP() << "OSTRILO_CLI_PATH not defined"; }
 #endif

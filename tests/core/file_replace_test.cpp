@@ -164,7 +164,7 @@ mode_t ModeOf(const fs::path& path)
 TEST_P(FileReplace, TheFileKeepsItsMode)
 {
     const fs::path path = dir_ / "private.dat";
-    for (const mode_t mode : {0600, 0640, 0664, 0604}) {
+    for (const mode_t mode : {0600, 0640, 0664, 0604, 02664, 01644}) {
         SCOPED_TRACE(mode);
         Spill(path, kOld);
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
@@ -310,6 +310,57 @@ TEST_P(FileReplace, KilledSavesLeaveTheFileWholeAndNoLitter)
         ASSERT_EQ(Write(target, small), "");
         ASSERT_EQ(Entries(dir_), std::set<std::string>{"radio.dat"});
     }
+}
+
+// The system's own limit: a path may pass through 40 links, not 41.
+TEST_P(FileReplace, FortyLinksAreFollowedAndFortyOneRefused)
+{
+    const fs::path target = dir_ / "target.dat";
+    auto chain = [&](int links, const std::string& prefix) {
+        for (int n = links; n >= 1; --n) {
+            const std::string next = n == links ? "target.dat" : prefix + std::to_string(n + 1);
+            fs::create_symlink(next, dir_ / (prefix + std::to_string(n)));
+        }
+        return dir_ / (prefix + "1");
+    };
+    Spill(target, kOld);
+    const fs::path forty = chain(40, "a");
+    const fs::path fortyOne = chain(41, "b");
+
+    // What opening the chain tells the user.
+    const int fd = ::open(fortyOne.c_str(), O_RDONLY | O_CLOEXEC);
+    const int openError = errno;
+    ASSERT_LT(fd, 0);
+    EXPECT_EQ(openError, ELOOP);
+    EXPECT_EQ(Write(fortyOne), Text(std::errc::too_many_symbolic_link_levels));
+    EXPECT_EQ(Slurp(target), kOld);
+
+    ASSERT_EQ(Write(forty), "");
+    EXPECT_EQ(Slurp(target), kNew);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "a40"));
+    EXPECT_EQ(Entries(dir_).size(), 1u + 40u + 41u);
+}
+
+// Stale names with a fixed random part, so that between them every hex
+// digit is tried on every run; a name only nearly ours stays.
+TEST_P(FileReplace, StaleTemporariesOfEveryHexDigitAreRemoved)
+{
+    const fs::path target = dir_ / "radio.dat";
+    Spill(target, kOld);
+    const std::string ours = replace::TemporaryName(replace::NameKey(target));
+    const std::string keyPart = ours.substr(0, ours.size() - std::string("RRRRRRRR.tmp").size());
+    const std::string stale[] = {keyPart + "01234567.tmp", keyPart + "89abcdef.tmp"};
+    const std::string kept[] = {keyPart + "0123456g.tmp", keyPart + "89ABCDEF.tmp", keyPart + "0123456.tmp",
+                                keyPart + "012345678.tmp", keyPart + "01234567.tm"};
+    for (const std::string& name : stale)
+        Spill(dir_ / name, kOld);
+    for (const std::string& name : kept)
+        Spill(dir_ / name, kOld);
+
+    ASSERT_EQ(Write(target), "");
+    std::set<std::string> expected{"radio.dat"};
+    expected.insert(std::begin(kept), std::end(kept));
+    EXPECT_EQ(Entries(dir_), expected);
 }
 
 #endif

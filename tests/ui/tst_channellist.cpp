@@ -135,6 +135,10 @@ private slots:
     void setFieldInBulk();
     void find();
     void pasteFromClipboard();
+    void insertBlockCountsWhatDropsOffTheEnd_data();
+    void insertBlockCountsWhatDropsOffTheEnd();
+    void draggingAnotherNumberMovesThatRowAlone();
+    void findNextFromTheOnlyMatchFindsItAgain();
 };
 
 void tst_ChannelList::channelMenuFromNumbersAndMenuKey()
@@ -651,6 +655,80 @@ void tst_ChannelList::pasteFromClipboard()
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(f.dialogs.reports.last().summary.startsWith(QStringLiteral("No channel was imported")));
     QVERIFY(f.app().image() == original);
+}
+
+// Two rows inserted: only the channels in use among the last two drop off.
+void tst_ChannelList::insertBlockCountsWhatDropsOffTheEnd_data()
+{
+    QTest::addColumn<QList<int>>("emptied");
+    QTest::addColumn<QString>("question");
+    const QString one = QStringLiteral("CH overflow\n1 channel at the end will be deleted.");
+    QTest::newRow("127 empty, 128 in use") << QList<int>{127} << one;
+    QTest::newRow("127 in use, 128 empty") << QList<int>{128} << one;
+    QTest::newRow("both in use") << QList<int>{} << QStringLiteral("CH overflow\n2 channels at the end will be deleted.");
+    QTest::newRow("both empty") << QList<int>{127, 128} << QString();
+}
+
+void tst_ChannelList::insertBlockCountsWhatDropsOffTheEnd()
+{
+    QFETCH(QList<int>, emptied);
+    QFETCH(QString, question);
+    MainWindowFixture f;
+    f.startShown();
+    fillChannels(f);
+    for (int channel : emptied)
+        ClearChannel(f.app().image(), channel);
+    f.window().RefreshMainView();
+    const RadioImage original = f.app().image();
+    ChannelGrid& grid = f.grid();
+    selectRange(grid, 10, 11);
+
+    if (!question.isEmpty())
+        f.dialogs.answers.enqueue(MsgButton::Yes);
+    QTest::keyClick(&grid, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.messages.size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty())
+        QCOMPARE(f.dialogs.last().text, question);
+    QVERIFY(arrangedAs(f, original, shifted(12, 128, -2, {{10, 0}, {11, 0}})));
+}
+
+// Pressing a number outside the selection takes that row, not the selection.
+void tst_ChannelList::draggingAnotherNumberMovesThatRowAlone()
+{
+    MainWindowFixture f;
+    f.startShown();
+    fillChannels(f);
+    const RadioImage original = f.app().image();
+    ChannelGrid& grid = f.grid();
+    QWidget* numbers = grid.verticalHeader()->viewport();
+    selectRange(grid, 3, 5);
+
+    const QPoint start = numberCenter(grid, 10);
+    QTest::mousePress(numbers, Qt::LeftButton, {}, start);
+    QTest::mouseMove(numbers, start - QPoint(0, 10));
+    const QPoint drop = numberCenter(grid, 2) - QPoint(0, 2);
+    QTest::mouseMove(numbers, drop);
+    QTest::mouseRelease(numbers, Qt::LeftButton, {}, drop);
+    QVERIFY(arrangedAs(f, original, shifted(3, 10, -1, {{2, 10}})));
+    QCOMPARE(selection(grid), QList<int>{2});
+}
+
+void tst_ChannelList::findNextFromTheOnlyMatchFindsItAgain()
+{
+    MainWindowFixture f;
+    f.startShown();
+    fillChannels(f);
+    ChannelGrid& grid = f.grid();
+    ChannelFindBar* bar = f.window().fraFind();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar->txtFind(), "c128");
+    QCOMPARE(grid.currentChannel(), 128);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+        QTest::keyClick(bar->txtFind(), Qt::Key_F3, modifiers);
+        QCOMPARE(grid.currentChannel(), 128);
+        QCOMPARE(bar->status(), QString());
+    }
 }
 
 QTEST_MAIN(tst_ChannelList)
