@@ -20,6 +20,12 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include "../core/Unprivileged.h"
+
+#include <sys/stat.h>
+#endif
+
 using namespace ostrilo;
 using ostrilo::test::MainWindowFixture;
 
@@ -113,6 +119,7 @@ private slots:
     void saveAfterARefusedSaveAsGoesWhereTheTitleSays();
     void failedWriteLeavesOldFileWhole();
     void exportsNeverReplaceTheOpenDataFile();
+    void aRefusalNamesTheFileOrTheFolder();
 
     void openLoadsTheFile();
     void openIgnoresTheFiller();
@@ -367,6 +374,51 @@ void tst_FileCommands::exportsNeverReplaceTheOpenDataFile()
     f.action(QStringLiteral("mnuFile_ExportCsv"))->trigger();
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(QFileInfo(other).size() > 0);
+}
+
+// A file the user may write in a folder the user may not write is the
+// folder's refusal, and the message says so.
+void tst_FileCommands::aRefusalNamesTheFileOrTheFolder()
+{
+#ifdef _WIN32
+    QSKIP("permission bits are a POSIX matter");
+#else
+    if (!testing::UnprivilegedUser())
+        QSKIP("no unprivileged user to run as");
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    // Under /tmp itself, where the other user can reach it.
+    QTemporaryDir base(QStringLiteral("/tmp/ostrilo-refusal-XXXXXX"));
+    QVERIFY(base.isValid());
+    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+    const QString closed = base.filePath(QStringLiteral("closed"));
+    const QString open = base.filePath(QStringLiteral("open"));
+    QVERIFY(QDir().mkdir(closed) && QDir().mkdir(open));
+    writeFile(closed + QStringLiteral("/radio.dat"), "old");
+    writeFile(open + QStringLiteral("/readonly.dat"), "old");
+    QVERIFY(::chmod(QFile::encodeName(closed + QStringLiteral("/radio.dat")).constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(open + QStringLiteral("/readonly.dat")).constData(), 0444) == 0);
+    QVERIFY(testing::GiveToUnprivilegedUser(QFile::encodeName(closed).toStdString()));
+    QVERIFY(testing::GiveToUnprivilegedUser(QFile::encodeName(open).toStdString()));
+    QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0555) == 0);
+
+    const auto refusal = [&](const QString& path) {
+        return QString::fromStdString(testing::RunUnprivileged([&] {
+            f.dialogs.clear();
+            f.dialogs.files.enqueue(path);
+            w.FileSaveAs();
+            return f.dialogs.messages.size() == 1 ? (f.dialogs.last().text + QLatin1Char('|') + f.dialogs.last().detail).toStdString()
+                                                  : std::string("<no single message>");
+        }));
+    };
+    const QString denied = QString::fromStdString(std::make_error_code(std::errc::permission_denied).message());
+    QCOMPARE(refusal(closed + QStringLiteral("/radio.dat")),
+             denied + QStringLiteral("|The folder %1 cannot be written: %2").arg(closed, denied));
+    QCOMPARE(refusal(open + QStringLiteral("/readonly.dat")),
+             denied + QStringLiteral("|%1/readonly.dat: %2").arg(open, denied));
+    QCOMPARE(readFile(closed + QStringLiteral("/radio.dat")), QByteArray("old"));
+    QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0755) == 0);
+#endif
 }
 
 // ---------------------------------------------------------------- Open
