@@ -247,7 +247,9 @@ void frmMain::FileImportCsv()
         m.text = read.status == FileReadStatus::TooLarge
                      ? tr("The file is too large to be a channel list.")
                      : tr("The file could not be read.");
-        m.detail = QString::fromStdString(read.error);
+        m.detail = QDir::toNativeSeparators(path);
+        if (!read.error.empty())
+            m.detail += QStringLiteral(": ") + QString::fromStdString(read.error);
         m.icon = MsgIcon::Exclamation;
         dialogs_.message(this, m);
         return;
