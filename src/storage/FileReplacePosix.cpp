@@ -234,9 +234,8 @@ std::error_code Commit(Temporary& temporary, const Site& site)
             return {};
         if (errno == EEXIST)
             return Errno(EEXIST);
-        if (errno == EACCES || errno == EPERM)
-            return FolderError();
-        // No hard links on this file system: look, then rename.
+        // No hard links on this file system (FAT says EPERM): look, then
+        // rename, which tells a folder that refuses.
         struct stat taken {};
         if (::fstatat(site.folder, site.name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
             return Errno(EEXIST);
