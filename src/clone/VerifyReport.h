@@ -3,6 +3,7 @@
 #include "image/RadioImage.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrilo {
@@ -26,6 +27,10 @@ struct ImageDiff {
 
 // The differences in addresses 0 to lastAddress.
 ImageDiff DiffImages(const RadioImage& a, const RadioImage& b, int lastAddress = 0xFFF);
+
+// What a verify after a write that found differences ends with: the radio
+// holds neither the old memory nor the new one whole.
+inline constexpr std::string_view kWriteAgainText = "Write the radio again.";
 
 // The last address a write sends (rows 0..254): what a verify compares.
 inline constexpr int kLastWrittenAddress = 0xFEF;

@@ -30,26 +30,31 @@ const QRegularExpression& BackupNamePattern()
 
 struct BackupName {
     QString fileName;
+    QDateTime modified;
     QString stamp;
     int sequence = 1;
 };
 
-// Newest first. The sequence counts as a number: "-10" is newer than "-9",
-// and the plain name is the first of its second.
+// Newest first, by when the file was written: a name's date is local time
+// and only as right as the clock was (set ahead once, a time zone or the
+// autumn change, a folder copied from another machine). The name breaks
+// ties, its sequence as a number: "-10" after "-9", the plain name first.
 std::vector<BackupName> ListBackups(const QString& folder)
 {
     std::vector<BackupName> names;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        const QRegularExpressionMatch match = BackupNamePattern().match(entry);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QRegularExpressionMatch match = BackupNamePattern().match(entry.fileName());
         if (!match.hasMatch())
             continue;
-        BackupName name{entry, match.captured(1), 1};
+        BackupName name{entry.fileName(), entry.lastModified(), match.captured(1), 1};
         if (match.hasCaptured(2))
             name.sequence = match.captured(2).toInt();
         names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), [](const BackupName& a, const BackupName& b) {
+        if (a.modified != b.modified)
+            return a.modified > b.modified;
         if (a.stamp != b.stamp)
             return a.stamp > b.stamp;
         return a.sequence > b.sequence;
@@ -116,7 +121,11 @@ std::optional<QString> BackupStore::save(const RadioImage& image, QString* error
         const std::error_code ec = WriteFileSafely(target.toStdString(), encoded.bytes, options);
         if (!ec) {
             if (keep_)
-                prune(*keep_);
+                prune(*keep_, target);
+            // Whatever else happened in the folder, only a file that is there is reported as kept.
+            if (!QFileInfo::exists(target))
+                return failed(QStringLiteral("Cannot save a backup in %1: the file %2 is gone.")
+                                  .arg(where, QDir::toNativeSeparators(target)));
             return target;
         }
         if (ec != std::errc::file_exists)
@@ -133,11 +142,18 @@ QStringList BackupStore::backups() const
     return paths;
 }
 
-int BackupStore::prune(int keep)
+int BackupStore::prune(int keep, const QString& spare)
 {
-    const std::vector<BackupName> names = ListBackups(folder_);
+    std::vector<BackupName> names = ListBackups(folder_);
+    const QString spareName = spare.isEmpty() ? QString() : QFileInfo(spare).fileName();
+    // The one to spare counts among those kept, whatever its place.
+    const auto spared = std::find_if(names.begin(), names.end(),
+                                     [&](const BackupName& name) { return name.fileName == spareName; });
+    if (spared != names.end())
+        std::rotate(names.begin(), spared, spared + 1);
     int removed = 0;
-    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < names.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(std::max(keep, spared != names.end() ? 1 : 0)); i < names.size();
+         ++i) {
         if (QFile::remove(folder_ + QLatin1Char('/') + names[i].fileName))
             ++removed;
     }

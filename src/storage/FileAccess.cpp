@@ -1,5 +1,7 @@
 #include "storage/FileAccess.h"
 
+#include "storage/ReplaceTarget.h"
+
 #include <cerrno>
 #include <fstream>
 #include <system_error>
@@ -73,6 +75,28 @@ FileReadResult ReadWholeFile(std::string_view utf8Path, std::size_t maxLength)
     }
     result.status = FileReadStatus::Ok;
     return result;
+}
+
+bool RefusedByFolder(const std::error_code& ec) { return replace::IsFolderRefusal(ec); }
+
+std::string TargetFolder(std::string_view utf8Path)
+{
+    std::error_code ec;
+    fs::path target = replace::FinalTarget(utf8Path, ec);
+    if (ec)
+        target = PathFromUtf8(utf8Path);
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+        folder = fs::current_path(ec);
+    const std::u8string text = folder.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+bool IsSameFile(std::string_view utf8PathA, std::string_view utf8PathB)
+{
+    std::error_code ec;
+    const bool same = fs::equivalent(PathFromUtf8(utf8PathA), PathFromUtf8(utf8PathB), ec);
+    return !ec && same;
 }
 
 std::string WriteFileAtomically(std::string_view utf8Path, const std::vector<std::uint8_t>& bytes)

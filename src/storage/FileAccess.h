@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,11 +36,17 @@ enum class ExistingFile {
     Keep,     // a taken name fails with std::errc::file_exists
 };
 
+enum class TemporaryStage { Created, BeforeFirstByte };
+
 struct FileWriteOptions {
     ExistingFile existing = ExistingFile::Replace;
     // Off only to exercise the named temporary file where the system would
     // offer an unnamed one.
     bool unnamedTemporary = true;
+    // Tests: sees the temporary file (POSIX: by its descriptor) the moment it
+    // exists, and again once it has everything it keeps of the old file,
+    // just before its first byte is written.
+    std::function<void(TemporaryStage, int fd)> onTemporary;
 };
 
 // Writes a user's file so that it holds bytes and is otherwise what it was.
@@ -49,9 +56,23 @@ struct FileWriteOptions {
 // anything is written. The old file stays whole until the new bytes are
 // complete and flushed, and a crash at any moment leaves no more than a
 // short hidden temporary file, which the next completed write of the same
-// target removes.
+// target removes. The temporary file is never more open to others than the
+// old file was: it is created 0600 (or stricter, as the old file) and gets
+// the old file's owner, group, mode and extended attributes before its
+// first byte.
 std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::uint8_t> bytes,
                                 const FileWriteOptions& options = {});
+
+// Whether a failed write was refused by the folder the file goes into
+// (creating or renaming a name there) rather than by the file itself.
+bool RefusedByFolder(const std::error_code& ec);
+
+// The folder a write of utf8Path goes into, links followed, as UTF-8.
+std::string TargetFolder(std::string_view utf8Path);
+
+// Whether two paths name one file (same device and file, links followed).
+// False when either cannot be looked at, a missing one included.
+bool IsSameFile(std::string_view utf8PathA, std::string_view utf8PathB);
 
 // WriteFileSafely replacing an existing file: an empty string on success,
 // otherwise the system's description of the error.

@@ -30,6 +30,15 @@ namespace {
 std::error_code Errno(int error) { return {error, std::generic_category()}; }
 std::error_code LastError() { return Errno(errno); }
 
+// A name the folder would not let us create, link or rename: the user is
+// told it is the folder that refused, not the file.
+std::error_code FolderError()
+{
+    if (errno == EACCES || errno == EPERM)
+        return replace::FolderRefusal(errno);
+    return LastError();
+}
+
 class Fd {
 public:
     explicit Fd(int fd = -1) : fd_(fd) {}
@@ -61,6 +70,11 @@ struct Site {
     ExistingFile existing = ExistingFile::Replace;
     bool exists = false;
     struct stat old {};
+
+    // No one the old file kept out may read the new bytes, not even for the
+    // moment before the old file's mode is copied; a new file takes what the
+    // umask gives, as it would from any program.
+    mode_t CreationMode() const { return exists ? (old.st_mode & 0600) : 0666; }
 };
 
 std::error_code Inspect(Site& site)
@@ -106,15 +120,16 @@ struct Temporary {
     Fd fd; // closed after the name is gone, so the lock covers the unlink
 };
 
-std::error_code OpenNamed(Temporary& temporary, std::uint32_t key)
+std::error_code OpenNamed(Temporary& temporary, const Site& site, const FileWriteOptions& options)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string name = replace::TemporaryName(key);
-        const int fd = ::openat(temporary.folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string name = replace::TemporaryName(site.key);
+        const int fd =
+            ::openat(temporary.folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, site.CreationMode());
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return LastError();
+            return FolderError();
         }
         temporary.fd.reset(fd);
         Lock(fd);
@@ -124,6 +139,8 @@ std::error_code OpenNamed(Temporary& temporary, std::uint32_t key)
         if (::fstat(fd, &opened) == 0 &&
             ::fstatat(temporary.folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named)) {
             temporary.name = name;
+            if (options.onTemporary)
+                options.onTemporary(TemporaryStage::Created, fd);
             return {};
         }
         temporary.fd.reset();
@@ -192,12 +209,17 @@ void KeepAttributes(int fd, const Site& site)
 #endif
 }
 
-std::error_code Fill(int fd, std::span<const std::uint8_t> bytes, const Site& site)
+std::error_code Fill(int fd, std::span<const std::uint8_t> bytes, const Site& site, const FileWriteOptions& options)
 {
-    if (const std::error_code ec = WriteAll(fd, bytes))
-        return ec;
     if (site.exists)
         KeepAttributes(fd, site);
+    if (options.onTemporary)
+        options.onTemporary(TemporaryStage::BeforeFirstByte, fd);
+    if (const std::error_code ec = WriteAll(fd, bytes))
+        return ec;
+    // Writing clears set-user-ID and set-group-ID bits; a file that had them keeps them.
+    if (site.exists && (site.old.st_mode & (S_ISUID | S_ISGID)) != 0 && ::fchmod(fd, site.old.st_mode & 07777) != 0) {
+    }
     if (::fsync(fd) != 0)
         return LastError();
     return {};
@@ -212,7 +234,8 @@ std::error_code Commit(Temporary& temporary, const Site& site)
             return {};
         if (errno == EEXIST)
             return Errno(EEXIST);
-        // No hard links on this file system: look, then rename.
+        // No hard links on this file system (FAT says EPERM): look, then
+        // rename, which tells a folder that refuses.
         struct stat taken {};
         if (::fstatat(site.folder, site.name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
             return Errno(EEXIST);
@@ -220,17 +243,18 @@ std::error_code Commit(Temporary& temporary, const Site& site)
             return LastError();
     }
     if (::renameat(site.folder, temporary.name.c_str(), site.folder, site.name.c_str()) != 0)
-        return LastError();
+        return FolderError();
     temporary.name.clear();
     return {};
 }
 
 enum class Outcome { Done, Failed, Unavailable };
 
-Outcome WriteNamed(const Site& site, std::span<const std::uint8_t> bytes, std::error_code& ec)
+Outcome WriteNamed(const Site& site, std::span<const std::uint8_t> bytes, const FileWriteOptions& options,
+                   std::error_code& ec)
 {
     Temporary temporary(site.folder);
-    if ((ec = OpenNamed(temporary, site.key)) || (ec = Fill(temporary.fd.get(), bytes, site)) ||
+    if ((ec = OpenNamed(temporary, site, options)) || (ec = Fill(temporary.fd.get(), bytes, site, options)) ||
         (ec = Commit(temporary, site)))
         return Outcome::Failed;
     return Outcome::Done;
@@ -239,20 +263,22 @@ Outcome WriteNamed(const Site& site, std::span<const std::uint8_t> bytes, std::e
 // A file that has no name until it is complete: a save killed before then
 // leaves nothing behind. Linux only, and not on every file system.
 Outcome WriteUnnamed([[maybe_unused]] const Site& site, [[maybe_unused]] std::span<const std::uint8_t> bytes,
-                     [[maybe_unused]] std::error_code& ec)
+                     [[maybe_unused]] const FileWriteOptions& options, [[maybe_unused]] std::error_code& ec)
 {
 #ifndef O_TMPFILE
     return Outcome::Unavailable;
 #else
-    const Fd fd(::openat(site.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const Fd fd(::openat(site.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, site.CreationMode()));
     if (!fd) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
             return Outcome::Unavailable;
-        ec = LastError();
+        ec = FolderError();
         return Outcome::Failed;
     }
     Lock(fd.get());
-    if ((ec = Fill(fd.get(), bytes, site)))
+    if (options.onTemporary)
+        options.onTemporary(TemporaryStage::Created, fd.get());
+    if ((ec = Fill(fd.get(), bytes, site, options)))
         return Outcome::Failed;
 
     // Naming an open file goes through /proc; without it, write a named one.
@@ -284,7 +310,7 @@ Outcome WriteUnnamed([[maybe_unused]] const Site& site, [[maybe_unused]] std::sp
         return Outcome::Failed;
     }
     if (::renameat(site.folder, named.name.c_str(), site.folder, site.name.c_str()) != 0) {
-        ec = LastError();
+        ec = FolderError();
         return Outcome::Failed;
     }
     named.name.clear();
@@ -324,7 +350,7 @@ std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::
     const fs::path folder = target.parent_path();
     const Fd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd)
-        return LastError();
+        return FolderError();
 
     Site site;
     site.folder = folderFd.get();
@@ -335,9 +361,9 @@ std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::
     if ((ec = Inspect(site)))
         return ec;
 
-    Outcome outcome = options.unnamedTemporary ? WriteUnnamed(site, bytes, ec) : Outcome::Unavailable;
+    Outcome outcome = options.unnamedTemporary ? WriteUnnamed(site, bytes, options, ec) : Outcome::Unavailable;
     if (outcome == Outcome::Unavailable)
-        outcome = WriteNamed(site, bytes, ec);
+        outcome = WriteNamed(site, bytes, options, ec);
     if (outcome == Outcome::Failed)
         return ec;
     // The rename itself must survive a crash too.

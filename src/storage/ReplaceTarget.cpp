@@ -49,7 +49,27 @@ public:
     std::string message(int) const override { return "Not a regular file"; }
 };
 
+class FolderCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "ostrilo.folder"; }
+    std::string message(int error) const override { return std::generic_category().message(error); }
+    std::error_condition default_error_condition(int error) const noexcept override
+    {
+        return {error, std::generic_category()};
+    }
+};
+
+const FolderCategory& TheFolderCategory()
+{
+    static const FolderCategory category;
+    return category;
+}
+
 } // namespace
+
+std::error_code FolderRefusal(int error) { return {error, TheFolderCategory()}; }
+
+bool IsFolderRefusal(const std::error_code& ec) { return ec && &ec.category() == &TheFolderCategory(); }
 
 std::error_code NotARegularFile()
 {

@@ -28,4 +28,10 @@ bool IsTemporaryNameOf(const std::filesystem::path& name, std::uint32_t key);
 // replacing it would not write to it.
 std::error_code NotARegularFile();
 
+// A refusal by the folder the file lives in (creating, linking or renaming
+// a name there) rather than by the file: it compares equal to the errno it
+// wraps and reads the same, so only those who care tell it apart.
+std::error_code FolderRefusal(int error);
+bool IsFolderRefusal(const std::error_code& ec);
+
 } // namespace ostrilo::replace

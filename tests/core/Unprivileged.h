@@ -2,12 +2,16 @@
 
 // What an ordinary user may not do cannot be seen as root, who may write
 // anything; a test run as root (as CI runs) does those steps in a child
-// process that has become `nobody`.
+// process that has become `nobody`. A program that child runs must lie
+// where nobody can reach it, which the build tree need not (a clone in
+// root's home): ReachableCopy puts a copy there.
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #ifndef _WIN32
 #include <grp.h>
@@ -92,6 +96,35 @@ inline std::string RunUnprivileged(const std::function<std::string()>& body)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "<the unprivileged child failed>";
     return answer;
+}
+
+// A copy of the program at `program` in `folder` (which the unprivileged
+// user must reach, as MakeTestFolder's do) that the unprivileged user can
+// run; nothing, with *why saying what stood in the way, when there is none.
+inline std::optional<std::filesystem::path> ReachableCopy(const std::filesystem::path& program,
+                                                          const std::filesystem::path& folder, std::string* why)
+{
+    namespace fs = std::filesystem;
+    const fs::path copy = folder / program.filename();
+    std::error_code ec;
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec, ec);
+    if (ec) {
+        *why = "cannot copy " + program.string() + " to " + folder.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    const std::string answer = RunUnprivileged([&] {
+        if (::access(copy.c_str(), X_OK) == 0)
+            return std::string("yes");
+        return std::error_code(errno, std::generic_category()).message();
+    });
+    if (answer != "yes") {
+        *why = "no folder the unprivileged user can reach: " + copy.string() + ": " + answer;
+        return std::nullopt;
+    }
+    return copy;
 }
 
 #endif

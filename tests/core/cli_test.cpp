@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,7 +63,7 @@ protected:
     // Standard output goes to a file of the test's, or to stdoutPath.
     CliRun Run(const std::vector<std::string>& args, const std::string& stdoutPath = {})
     {
-        std::string command = "\"" OSTRILO_CLI_PATH "\"";
+        std::string command = "\"" + program_.string() + "\"";
         for (const auto& arg : args)
             command += " \"" + arg + "\"";
         const fs::path out = dir_ / "stdout.txt";
@@ -85,6 +86,7 @@ protected:
     std::string In(const char* name) const { return (dir_ / name).string(); }
 
     fs::path dir_;
+    fs::path program_ = OSTRILO_CLI_PATH;
 };
 
 TEST_F(Cli, EncodeAndDecodeMatchTheGoldenPairs)
@@ -144,6 +146,11 @@ TEST_F(Cli, EncodeRefusesAFileTheUserMayNotWrite)
     Spill(dir_ / "theirs.dat", ByteBuffer{'o', 'l', 'd'});
     fs::permissions(dir_ / "theirs.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ASSERT_TRUE(testing::GiveToUnprivilegedUser(dir_));
+    std::string why;
+    const auto reachable = testing::ReachableCopy(program_, dir_, &why);
+    if (!reachable)
+        GTEST_SKIP() << why;
+    program_ = *reachable;
 
     const std::string result = testing::RunUnprivileged([&] {
         const CliRun run = Run({"encode", In("image.bin"), In("theirs.dat")});
@@ -566,6 +573,60 @@ TEST_F(Cli, DumpAndDiffShowDelAsAnEscape)
     EXPECT_EQ(diff.out, "CH 3: Name: \"HOME\" -> \"HO\\x7FE\"\n"
                         "Embedded message: Message: \"HELLO\" -> \"HE\\x7FLO\"\n");
 }
+
+#ifndef _WIN32
+// An output that is the input under another name (the same path, a link, a
+// hard link) would be gone before it was read: refused before anything is
+// written. Only import-csv may replace the data file it reads, with a whole
+// new image.
+TEST_F(Cli, AnOutputThatIsItsOwnInputIsRefused)
+{
+    fs::copy_file(TestData("busy-uhf.dat"), dir_ / "r.dat");
+    fs::copy_file(TestData("busy-uhf.bin"), dir_ / "r.bin");
+    ASSERT_EQ(Run({"export-csv", In("r.dat"), In("x.csv")}).exitCode, 0);
+    struct Case {
+        std::vector<std::string> args; // OUT stands for the output
+        const char* input;
+    };
+    const std::vector<Case> cases{
+        {{"decode", In("r.dat"), "OUT"}, "r.dat"},
+        {{"encode", In("r.bin"), "OUT"}, "r.bin"},
+        {{"export-csv", In("r.dat"), "OUT"}, "r.dat"},
+        {{"import-csv", In("r.dat"), In("x.csv"), "-o", "OUT"}, "x.csv"},
+    };
+    for (const Case& c : cases) {
+        const ByteBuffer before = Slurp(dir_ / c.input);
+        for (const char* how : {"same", "link", "hard link"}) {
+            SCOPED_TRACE(c.args[0] + " " + how);
+            fs::path out = dir_ / c.input;
+            if (std::string(how) == "link") {
+                out = dir_ / "link";
+                fs::create_symlink(c.input, out);
+            } else if (std::string(how) == "hard link") {
+                out = dir_ / "hard";
+                fs::create_hard_link(dir_ / c.input, out);
+            }
+            std::vector<std::string> args = c.args;
+            std::replace(args.begin(), args.end(), std::string("OUT"), out.string());
+            const CliRun run = Run(args);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "ostrilo-cli: " + out.string() + ": is the input file; nothing was written\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(Slurp(dir_ / c.input), before);
+            if (out != dir_ / c.input)
+                fs::remove(out);
+        }
+    }
+
+    // A new image over the data file read is import-csv's job.
+    const CliRun import = Run({"import-csv", In("r.dat"), In("x.csv"), "-o", In("r.dat")});
+    EXPECT_EQ(import.exitCode, 0) << import.err;
+    EXPECT_TRUE(ReadDataFile(In("r.dat")).ok());
+    // Another file of the same contents is another file.
+    fs::copy_file(dir_ / "r.dat", dir_ / "twin.dat");
+    EXPECT_EQ(Run({"decode", In("r.dat"), In("twin.dat")}).exitCode, 0);
+}
+#endif
 
 #else
 TEST(Cli, NeedsTheBinaryPath) { GTEST_SKIP() << "OSTRILO_CLI_PATH not defined"; }

@@ -41,6 +41,11 @@ QStringList fileNames(const QString& folder)
 
 const QDateTime kMoment(QDate(2026, 12, 22), QTime(1, 54, 30));
 
+bool BackupNameLike(const QString& name)
+{
+    return QRegularExpression(QStringLiteral(R"(^read-[\d_-]+\.dat$)")).match(name).hasMatch();
+}
+
 } // namespace
 
 class tst_Backups : public QObject {
@@ -51,6 +56,8 @@ private slots:
     void sameSecondGetsANumber();
     void keepsTheNewestFifty();
     void leavesOtherFilesAlone();
+    void prunesByWhenTheFilesWereWritten_data();
+    void prunesByWhenTheFilesWereWritten();
     void failureIsReportedAndLeavesNothing_data();
     void failureIsReportedAndLeavesNothing();
     void defaultFolderIsTheApplicationsDataFolder();
@@ -137,6 +144,88 @@ void tst_Backups::leavesOtherFilesAlone()
     QCOMPARE(fileNames(dir.path()).size(), 50 + others.size());
     for (const QString& name : others)
         QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+}
+
+// A file already in the folder: its name and its age in seconds (negative:
+// written "in the future", by a clock set ahead or on another machine).
+struct Existing {
+    QString name;
+    qint64 age;
+};
+Q_DECLARE_METATYPE(Existing)
+
+void tst_Backups::prunesByWhenTheFilesWereWritten_data()
+{
+    QTest::addColumn<QList<Existing>>("existing");
+    QTest::addColumn<QStringList>("kept"); // the backups left, newest first; "NEW" is the one just made
+
+    const QString now = BackupStore::FileNameFor(kMoment);
+    QTest::newRow("names later than the clock")
+        << QList<Existing>{{"read-2030-01-01_00-00-01.dat", 300},
+                           {"read-2030-01-01_00-00-02.dat", 200},
+                           {"read-2030-01-01_00-00-03.dat", 100}}
+        << QStringList{"NEW", "read-2030-01-01_00-00-03.dat", "read-2030-01-01_00-00-02.dat"};
+    QTest::newRow("written later than the clock")
+        << QList<Existing>{{"read-2026-01-01_00-00-01.dat", -100},
+                           {"read-2026-01-01_00-00-02.dat", -200},
+                           {"read-2026-01-01_00-00-03.dat", -300}}
+        << QStringList{"read-2026-01-01_00-00-03.dat", "read-2026-01-01_00-00-02.dat", "NEW"};
+    QTest::newRow("equal times: the name decides")
+        << QList<Existing>{{"read-2026-01-01_00-00-02.dat", 60},
+                           {"read-2026-01-01_00-00-01.dat", 60},
+                           {"read-2026-01-01_00-00-03.dat", 60}}
+        << QStringList{"NEW", "read-2026-01-01_00-00-03.dat", "read-2026-01-01_00-00-02.dat"};
+    QTest::newRow("numbered after the plain name")
+        << QList<Existing>{{"read-2026-01-01_00-00-56-2.dat", 60},
+                           {"read-2026-01-01_00-00-56.dat", 60},
+                           {"read-2026-01-01_00-00-56-10.dat", 60},
+                           {"read-2026-01-01_00-00-56-9.dat", 60}}
+        << QStringList{"NEW", "read-2026-01-01_00-00-56-10.dat", "read-2026-01-01_00-00-56-9.dat"};
+    QTest::newRow("the name just taken moves on")
+        << QList<Existing>{{now, -100}, {"read-2026-01-01_00-00-01.dat", 10}}
+        << QStringList{now, "NEW", "read-2026-01-01_00-00-01.dat"};
+    QTest::newRow("other files do not count")
+        << QList<Existing>{{"read-2026-01-01_00-00-01.dat", 20},
+                           {"read-2026-01-01_00-00-02.dat", 10},
+                           {"notes.txt", 0},
+                           {"read-mine.dat", 0},
+                           {"read-2026-01-01_00-00-03.dat.bak", 0},
+                           {".read-2026-01-01_00-00-04.dat", 0}}
+        << QStringList{"NEW", "read-2026-01-01_00-00-02.dat", "read-2026-01-01_00-00-01.dat"};
+}
+
+// Three kept here, where the program's own folder keeps fifty.
+void tst_Backups::prunesByWhenTheFilesWereWritten()
+{
+    QFETCH(QList<Existing>, existing);
+    QFETCH(QStringList, kept);
+
+    QTemporaryDir dir;
+    const QDateTime written = QDateTime::currentDateTime();
+    for (const Existing& file : existing) {
+        QFile f(dir.filePath(file.name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.flush(); // a later write would set the time again
+        QVERIFY(f.setFileTime(written.addSecs(-file.age), QFileDevice::FileModificationTime));
+    }
+    BackupStore store(dir.path(), 3);
+    store.setClock([] { return kMoment; });
+    QString error;
+    const auto saved = store.save(numberedImage(1), &error);
+    QVERIFY2(saved.has_value(), qPrintable(error));
+    QVERIFY(QFileInfo::exists(*saved));
+
+    QStringList names;
+    for (const QString& path : store.backups()) {
+        const QString name = QFileInfo(path).fileName();
+        names << (path == *saved ? QStringLiteral("NEW") : name);
+    }
+    QCOMPARE(names, kept);
+    // Whatever is no backup by its name is left alone.
+    for (const Existing& file : existing)
+        if (!BackupNameLike(file.name))
+            QVERIFY2(QFileInfo::exists(dir.filePath(file.name)), qPrintable(file.name));
 }
 
 void tst_Backups::failureIsReportedAndLeavesNothing_data()

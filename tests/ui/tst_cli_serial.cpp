@@ -301,7 +301,8 @@ void tst_CliSerial::verifyFindsWhatTheRadioStoredWrong()
                                    "  CH 5: RX: 446.00625 -> 4.46006\n"
                                    "  CH 5: TX: 446.00625 -> 4.46006\n")
                         .arg(file));
-    QVERIFY2(r.err.endsWith(QStringLiteral("ostrilo-cli: verify failed: the radio does not hold %1\n").arg(file)),
+    QVERIFY2(r.err.endsWith(
+                 QStringLiteral("ostrilo-cli: verify failed: the radio does not hold %1. Write the radio again.\n").arg(file)),
              qPrintable(r.err));
     QVERIFY(sim.waitForExit());
 }

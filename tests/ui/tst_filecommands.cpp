@@ -20,6 +20,12 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include "../core/Unprivileged.h"
+
+#include <sys/stat.h>
+#endif
+
 using namespace ostrilo;
 using ostrilo::test::MainWindowFixture;
 
@@ -110,7 +116,10 @@ private slots:
     void saveOverLongerFileLeavesNoTail();
     void saveThroughALinkWritesTheLinkedFile();
     void failedWriteKeepsImageModified();
+    void saveAfterARefusedSaveAsGoesWhereTheTitleSays();
     void failedWriteLeavesOldFileWhole();
+    void exportsNeverReplaceTheOpenDataFile();
+    void aRefusalNamesTheFileOrTheFolder();
 
     void openLoadsTheFile();
     void openIgnoresTheFiller();
@@ -272,12 +281,49 @@ void tst_FileCommands::failedWriteKeepsImageModified()
     QCOMPARE(m.caption, QStringLiteral("Ostrilo"));
     QCOMPARE(m.icon, MsgIcon::Exclamation);
     QCOMPARE(m.buttons, QList<MsgButton>{MsgButton::Ok});
-    QVERIFY(!m.text.trimmed().isEmpty());
-    // No snapshot and no new title; the chosen name is kept for the next try.
+    // The system's reason, then which file it concerns.
+    const QString reason = QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message());
+    QCOMPARE(m.text, reason);
+    QCOMPARE(m.detail, QDir::toNativeSeparators(bad) + QStringLiteral(": ") + reason);
+    // No snapshot; the chosen name is kept for the next try, and the title
+    // names it, since that is where the next Save goes.
     QVERIFY(f.app().IsImageModified());
-    QCOMPARE(w.windowTitle(), title);
+    QVERIFY(w.windowTitle() != title);
+    QVERIFY(w.windowTitle().endsWith(QStringLiteral("[File Name: x.dat]")));
     QCOMPARE(QString::fromStdString(f.app().FileName), bad);
     QVERIFY(!QFileInfo::exists(bad));
+}
+
+// Save As refused, then Save: the data goes to the file the title names,
+// and the file opened before is left as it was.
+void tst_FileCommands::saveAfterARefusedSaveAsGoesWhereTheTitleSays()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    const QString real = f.path(QStringLiteral("real.dat"));
+    const QString link = f.path(QStringLiteral("link.dat"));
+    QVERIFY(WriteDataFile(real.toStdString(), f.app().image()).empty());
+    QVERIFY(QFile::link(real, link));
+    const QByteArray original = readFile(real);
+    f.dialogs.files.enqueue(link);
+    f.action(QStringLiteral("mnuFile_Open"))->trigger();
+    QVERIFY(w.windowTitle().endsWith(QStringLiteral("[File Name: link.dat]")));
+
+    const QString refused = f.path(QStringLiteral("later/copy.dat"));
+    f.dialogs.files.enqueue(refused);
+    f.action(QStringLiteral("mnuFile_SaveAs"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(w.windowTitle().endsWith(QStringLiteral("[File Name: copy.dat]")));
+
+    editChannelByte(f.app());
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("later")));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(decode(readFile(refused)), plainBlock(f.app().image()));
+    QVERIFY(w.windowTitle().endsWith(QStringLiteral("[File Name: copy.dat]")));
+    QCOMPARE(readFile(real), original);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(!f.app().IsImageModified());
 }
 
 void tst_FileCommands::failedWriteLeavesOldFileWhole()
@@ -294,6 +340,85 @@ void tst_FileCommands::failedWriteLeavesOldFileWhole()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(readFile(target + QStringLiteral("/inside")), QByteArray("keep"));
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.ini")});
+}
+
+// The open data file is where the image is kept between runs: an export
+// aimed at it, by its name or another, would leave a CSV list or a PDF
+// where the data was, and nothing would say so.
+void tst_FileCommands::exportsNeverReplaceTheOpenDataFile()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    const QString file = f.path(QStringLiteral("radio.dat"));
+    const QString link = f.path(QStringLiteral("radio.csv"));
+    f.dialogs.files.enqueue(file);
+    QVERIFY(w.FileSave());
+    QVERIFY(QFile::link(file, link));
+    const QByteArray saved = readFile(file);
+
+    for (const char* item : {"mnuFile_ExportCsv", "mnuFile_ExportPdf"}) {
+        for (const QString& path : {file, link}) {
+            f.dialogs.clear();
+            f.dialogs.files.enqueue(path);
+            f.action(QString::fromLatin1(item))->trigger();
+            QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("This is the open data file; nothing was written.")});
+            QCOMPARE(f.dialogs.last().detail, QDir::toNativeSeparators(path));
+            QCOMPARE(f.dialogs.last().icon, MsgIcon::Exclamation);
+            QCOMPARE(readFile(file), saved);
+        }
+    }
+    // Another file is written as ever.
+    f.dialogs.clear();
+    const QString other = f.path(QStringLiteral("list.csv"));
+    f.dialogs.files.enqueue(other);
+    f.action(QStringLiteral("mnuFile_ExportCsv"))->trigger();
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(QFileInfo(other).size() > 0);
+}
+
+// A file the user may write in a folder the user may not write is the
+// folder's refusal, and the message says so.
+void tst_FileCommands::aRefusalNamesTheFileOrTheFolder()
+{
+#ifdef _WIN32
+    QSKIP("permission bits are a POSIX matter");
+#else
+    if (!testing::UnprivilegedUser())
+        QSKIP("no unprivileged user to run as");
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    // Under /tmp itself, where the other user can reach it.
+    QTemporaryDir base(QStringLiteral("/tmp/ostrilo-refusal-XXXXXX"));
+    QVERIFY(base.isValid());
+    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+    const QString closed = base.filePath(QStringLiteral("closed"));
+    const QString open = base.filePath(QStringLiteral("open"));
+    QVERIFY(QDir().mkdir(closed) && QDir().mkdir(open));
+    writeFile(closed + QStringLiteral("/radio.dat"), "old");
+    writeFile(open + QStringLiteral("/readonly.dat"), "old");
+    QVERIFY(::chmod(QFile::encodeName(closed + QStringLiteral("/radio.dat")).constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(open + QStringLiteral("/readonly.dat")).constData(), 0444) == 0);
+    QVERIFY(testing::GiveToUnprivilegedUser(QFile::encodeName(closed).toStdString()));
+    QVERIFY(testing::GiveToUnprivilegedUser(QFile::encodeName(open).toStdString()));
+    QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0555) == 0);
+
+    const auto refusal = [&](const QString& path) {
+        return QString::fromStdString(testing::RunUnprivileged([&] {
+            f.dialogs.clear();
+            f.dialogs.files.enqueue(path);
+            w.FileSaveAs();
+            return f.dialogs.messages.size() == 1 ? (f.dialogs.last().text + QLatin1Char('|') + f.dialogs.last().detail).toStdString()
+                                                  : std::string("<no single message>");
+        }));
+    };
+    const QString denied = QString::fromStdString(std::make_error_code(std::errc::permission_denied).message());
+    QCOMPARE(refusal(closed + QStringLiteral("/radio.dat")),
+             denied + QStringLiteral("|The folder %1 cannot be written: %2").arg(closed, denied));
+    QCOMPARE(refusal(open + QStringLiteral("/readonly.dat")),
+             denied + QStringLiteral("|%1/readonly.dat: %2").arg(open, denied));
+    QCOMPARE(readFile(closed + QStringLiteral("/radio.dat")), QByteArray("old"));
+    QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0755) == 0);
+#endif
 }
 
 // ---------------------------------------------------------------- Open
@@ -439,6 +564,7 @@ void tst_FileCommands::openRefusesBadFiles()
         QCOMPARE(f.dialogs.last().caption, QStringLiteral("Error"));
         QCOMPARE(f.dialogs.last().icon, MsgIcon::Critical);
         QCOMPARE(f.dialogs.last().buttons, QList<MsgButton>{MsgButton::Ok});
+        QCOMPARE(f.dialogs.last().detail, QDir::toNativeSeparators(bad));
     }
     // Nothing changed: image, snapshot, name, title, Paste.
     QVERIFY(f.app().image() == before);

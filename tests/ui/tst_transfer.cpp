@@ -50,6 +50,7 @@ namespace {
 
 const QString kCheckConnection = QStringLiteral("Check Connection.Retry or Cancel.");
 const QString kReadQuestion = QStringLiteral("Read data from radio.\r\nDo you wish to continue?");
+const QString kSaveQuestion = QStringLiteral("File hasn't been saved,save it now?");
 const QString kWriteQuestion = QStringLiteral("Write data to radio.\r\nDo you wish to continue?");
 const QString kCannotOpen = QStringLiteral("Cannot Open Communication Port");
 const QString kEqual = QStringLiteral("The radio holds this data.");
@@ -214,6 +215,8 @@ private slots:
     void faultsAndRetry();
     void abandonedReadLeavesEverythingAsBefore_data();
     void abandonedReadLeavesEverythingAsBefore();
+    void readAsksAboutUnsavedChanges_data();
+    void readAsksAboutUnsavedChanges();
     void pulledCableDoesNotSpin();
     void portThatWillNotOpen_data();
     void portThatWillNotOpen();
@@ -289,15 +292,16 @@ void tst_Transfer::completeRead()
             QCOMPARE(clone->prgPercent()->maximum(), 256);
         }
     };
-    rig.answer({MsgButton::Ok, MsgButton::Ok});
+    // No: the edit is given up for what the radio holds.
+    rig.answer({MsgButton::No, MsgButton::Ok, MsgButton::Ok});
     ReadFromRadio(rig.main());
 
-    QCOMPARE(rig.dialogs().texts(), (QStringList{kReadQuestion, "Reading completed!"}));
-    const Message& question = rig.dialogs().messages.at(0);
+    QCOMPARE(rig.dialogs().texts(), (QStringList{kSaveQuestion, kReadQuestion, "Reading completed!"}));
+    const Message& question = rig.dialogs().messages.at(1);
     QCOMPARE(question.caption, QStringLiteral("Ostrilo"));
     QCOMPARE(question.icon, MsgIcon::Question);
     QCOMPARE(question.buttons, (QList<MsgButton>{MsgButton::Ok, MsgButton::Cancel}));
-    const Message& done = rig.dialogs().messages.at(1);
+    const Message& done = rig.dialogs().messages.at(2);
     QCOMPARE(done.caption, kAppTitle);
     QCOMPARE(done.icon, MsgIcon::Information);
     QCOMPARE(done.buttons, QList<MsgButton>{MsgButton::Ok});
@@ -566,14 +570,14 @@ void tst_Transfer::abandonedReadLeavesEverythingAsBefore()
     std::unique_ptr<WhileCloneRuns> act;
     if (how != QLatin1String("answer"))
         act = stopAtBlock100(how);
-    rig.answer({MsgButton::Ok, MsgButton::Cancel});
+    rig.answer({MsgButton::No, MsgButton::Ok, MsgButton::Cancel});
     ReadFromRadio(rig.main());
 
     if (how == QLatin1String("answer")) {
-        QCOMPARE(rig.dialogs().texts(), (QStringList{kReadQuestion, kCheckConnection}));
+        QCOMPARE(rig.dialogs().texts(), (QStringList{kSaveQuestion, kReadQuestion, kCheckConnection}));
     } else {
         QVERIFY(act->done());
-        QCOMPARE(rig.dialogs().texts(), QStringList{kReadQuestion});
+        QCOMPARE(rig.dialogs().texts(), (QStringList{kSaveQuestion, kReadQuestion}));
     }
     QVERIFY(rig.app().image() == before);
     QCOMPARE(rig.app().band(), bandBefore);
@@ -585,6 +589,75 @@ void tst_Transfer::abandonedReadLeavesEverythingAsBefore()
     // The port was closed: it opens again at once.
     QString error;
     QVERIFY2(SerialLink::TestPort(rig.sim.ptyPath(), &error), qPrintable(error));
+}
+
+void tst_Transfer::readAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<QList<MsgButton>>("answers");
+    QTest::addColumn<QString>("file"); // FileName before the read; empty for Untitled
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("read");
+
+    using L = QList<MsgButton>;
+    QTest::newRow("Yes saves, then reads") << L{MsgButton::Yes, MsgButton::Ok, MsgButton::Ok} << "mine.dat" << true
+                                           << true;
+    QTest::newRow("Yes, the save fails: no read") << L{MsgButton::Yes, MsgButton::Ok} << "gone/mine.dat" << false
+                                                  << false;
+    QTest::newRow("Yes, untitled, no name given: no read") << L{MsgButton::Yes} << "" << false << false;
+    QTest::newRow("No reads") << L{MsgButton::No, MsgButton::Ok, MsgButton::Ok} << "mine.dat" << false << true;
+    QTest::newRow("Cancel: no read") << L{MsgButton::Cancel} << "mine.dat" << false << false;
+}
+
+// A read counts as saved, so changes not in a file are offered a save first.
+void tst_Transfer::readAsksAboutUnsavedChanges()
+{
+    QFETCH(QList<MsgButton>, answers);
+    QFETCH(QString, file);
+    QFETCH(bool, saved);
+    QFETCH(bool, read);
+
+    Rig rig;
+    const RadioImage radio = radioImage(kBandVhf);
+    QVERIFY(writeRaw(rig.path("radio.bin"), radio));
+    QVERIFY(rig.start({"--image", rig.path("radio.bin")}, kBandUhf));
+    if (!file.isEmpty())
+        rig.app().FileName = rig.path(file).toStdString();
+    editChannel7(rig.app());
+    const RadioImage edited = rig.app().image();
+    rig.fx.dialogs.answers.clear();
+    for (const MsgButton b : answers)
+        rig.fx.dialogs.answers.enqueue(b);
+    ReadFromRadio(rig.main());
+
+    const QStringList texts = rig.dialogs().texts();
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.first(), kSaveQuestion);
+    const Message& question = rig.dialogs().messages.first();
+    QCOMPARE(question.caption, kAppTitle);
+    QCOMPARE(question.icon, MsgIcon::Exclamation);
+    QCOMPARE(question.buttons, (QList<MsgButton>{MsgButton::Yes, MsgButton::No, MsgButton::Cancel}));
+    QCOMPARE(question.defaultButton, MsgButton::Yes);
+    QCOMPARE(texts.contains(kReadQuestion), read);
+    QCOMPARE(rig.dialogs().fileAsks.size(), file.isEmpty() ? 1 : 0);
+    if (saved) {
+        const DataFileResult kept = ReadDataFile(rig.path(file).toStdString());
+        QVERIFY(kept.ok());
+        QVERIFY(kept.image == edited);
+    } else {
+        QVERIFY(file.isEmpty() || !QFileInfo::exists(rig.path(file)));
+    }
+    if (!read) {
+        QVERIFY(rig.app().image() == edited);
+        QVERIFY(rig.app().IsImageModified());
+        QVERIFY(BackupStore().backups().isEmpty());
+        return;
+    }
+    QCOMPARE(texts.last(), QStringLiteral("Reading completed!"));
+    QVERIFY(rig.app().image() == radio);
+    // Exit after the read asks nothing more.
+    rig.dialogs().clear();
+    QVERIFY(rig.main().close());
+    QVERIFY(rig.dialogs().messages.isEmpty());
 }
 
 void tst_Transfer::pulledCableDoesNotSpin()
@@ -683,10 +756,13 @@ void tst_Transfer::portTakenWhileAsking()
             if (m.text.endsWith(QLatin1String("Do you wish to continue?")))
                 QVERIFY(other.open(rig.sim.ptyPath()));
         };
-        rig.answer({MsgButton::Ok, MsgButton::Ok});
+        rig.answer(write ? std::initializer_list<MsgButton>{MsgButton::Ok, MsgButton::Ok}
+                         : std::initializer_list<MsgButton>{MsgButton::No, MsgButton::Ok, MsgButton::Ok});
         run(write ? Command::Write : Command::Read, rig.main());
 
-        QCOMPARE(rig.dialogs().texts(), (QStringList{write ? kWriteQuestion : kReadQuestion, kCannotOpen}));
+        const QStringList expected = write ? QStringList{kWriteQuestion, kCannotOpen}
+                                           : QStringList{kSaveQuestion, kReadQuestion, kCannotOpen};
+        QCOMPARE(rig.dialogs().texts(), expected);
         QCOMPARE(rig.dialogs().last().icon, MsgIcon::Critical);
         QVERIFY(rig.dialogs().last().detail.contains(QStringLiteral("in use")));
         QVERIFY(rig.app().image() == before);
@@ -752,10 +828,12 @@ void tst_Transfer::cancelledQuestionTouchesNothing()
     QVERIFY(rig.start({"--blank", "vhf"}, kBandUhf));
     editChannel7(rig.app());
     const RadioImage before = rig.app().image();
-    rig.answer({MsgButton::Cancel});
+    rig.answer(write ? std::initializer_list<MsgButton>{MsgButton::Cancel}
+                     : std::initializer_list<MsgButton>{MsgButton::No, MsgButton::Cancel});
     run(write ? Command::Write : Command::Read, rig.main());
 
-    QCOMPARE(rig.dialogs().texts(), QStringList{write ? kWriteQuestion : kReadQuestion});
+    const QStringList expected = write ? QStringList{kWriteQuestion} : QStringList{kSaveQuestion, kReadQuestion};
+    QCOMPARE(rig.dialogs().texts(), expected);
     QCOMPARE(rig.dialogs().last().defaultButton, MsgButton::Ok);
     QVERIFY(rig.app().image() == before);
     QVERIFY(rig.app().IsImageModified());
@@ -879,6 +957,9 @@ void tst_Transfer::verifyAfterWritingFindsADroppedLastBlock()
     QCOMPARE(rig.dialogs().reports.size(), 1);
     const Report& report = rig.dialogs().reports.first();
     QVERIFY2(report.summary.startsWith(QLatin1String("The radio does not hold this data: 1 difference,")),
+             qPrintable(report.summary));
+    // After a write, what to do about it.
+    QVERIFY2(report.summary.endsWith(QLatin1String("the radio's value. Write the radio again.")),
              qPrintable(report.summary));
     QCOMPARE(report.sections.size(), 1);
     QCOMPARE(report.sections.first().lines, QStringList{"0xFE0: 42 -> FF  (not used)"});
@@ -1049,11 +1130,11 @@ void tst_Transfer::backupFailureIsReportedOnce()
     QVERIFY(writeRaw(rig.path("radio.bin"), radio));
     QVERIFY(rig.start({"--image", rig.path("radio.bin")}, kBandUhf));
     editChannel7(rig.app());
-    rig.answer({MsgButton::Ok, MsgButton::Ok, MsgButton::Ok});
+    rig.answer({MsgButton::No, MsgButton::Ok, MsgButton::Ok, MsgButton::Ok});
     ReadFromRadio(rig.main());
 
-    QCOMPARE(rig.dialogs().messages.size(), 3);
-    QCOMPARE(rig.dialogs().messages.at(1).text, QStringLiteral("Reading completed!"));
+    QCOMPARE(rig.dialogs().messages.size(), 4);
+    QCOMPARE(rig.dialogs().messages.at(2).text, QStringLiteral("Reading completed!"));
     const Message& warning = rig.dialogs().last();
     QCOMPARE(warning.text, QStringLiteral("The data read from the radio could not be kept as a backup."));
     QCOMPARE(warning.icon, MsgIcon::Exclamation);
@@ -1116,9 +1197,10 @@ void tst_Transfer::commandsCommitThePendingCellEdit()
         QVERIFY(grid.isEditing());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("33.5"));
 
+        // The typed frequency is a change, so a read asks about it first.
         rig.answer({MsgButton::Cancel});
         run(write ? Command::Write : Command::Read, rig.main());
-        QCOMPARE(rig.dialogs().texts(), QStringList{write ? kWriteQuestion : kReadQuestion});
+        QCOMPARE(rig.dialogs().texts(), QStringList{write ? kWriteQuestion : kSaveQuestion});
         QVERIFY(!grid.isEditing());
         QCOMPARE(QString::fromStdString(BcdFrequencyText(rig.app().image(), Addr::channelBase(2))),
                  QStringLiteral("433.50000"));

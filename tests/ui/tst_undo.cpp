@@ -648,6 +648,9 @@ void tst_Undo::importCsvUnreadableFile()
     QCOMPARE(allBytes(p.app().image()), allBytes(before));
     QCOMPARE(p.f.dialogs.messages.size(), 1);
     QCOMPARE(p.f.dialogs.last().text, QStringLiteral("The file could not be read."));
+    QCOMPARE(p.f.dialogs.last().detail,
+             QDir::toNativeSeparators(p.f.path(QStringLiteral("missing.csv"))) + QStringLiteral(": ") +
+                 QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message()));
     QCOMPARE(p.f.dialogs.last().icon, MsgIcon::Exclamation);
     QVERIFY(!p.app().canUndo());
 }

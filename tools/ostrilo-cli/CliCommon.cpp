@@ -114,6 +114,17 @@ bool LoadDataFile(const std::string& path, RadioImage& image, int& exitCode)
     return false;
 }
 
+bool IsAnInput(const std::string& output, std::initializer_list<std::string> inputs, int& exitCode)
+{
+    for (const std::string& input : inputs) {
+        if (IsSameFile(output, input)) {
+            exitCode = Fail(output + ": is the input file; nothing was written");
+            return true;
+        }
+    }
+    return false;
+}
+
 int StoreFile(const std::string& path, const ByteBuffer& bytes)
 {
     const std::string error = WriteFileAtomically(path, bytes);

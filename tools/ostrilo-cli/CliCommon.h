@@ -7,6 +7,7 @@
 #include "storage/modEnDecode_Eliminator.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -61,6 +62,11 @@ int Fail(std::string_view message, int code = kExitFailure);
 // Loads a data file, or reports why not ("Incorrect File Type" for a file
 // that is no data file) and returns false with exitCode set.
 bool LoadDataFile(const std::string& path, RadioImage& image, int& exitCode);
+
+// An output that is one of the verb's input files (the same file, links
+// followed) would be lost before it is read to the end: reports it and
+// returns true, before anything is read or written.
+bool IsAnInput(const std::string& output, std::initializer_list<std::string> inputs, int& exitCode);
 
 // Writes bytes atomically; reports a failure. Returns an exit code.
 int StoreFile(const std::string& path, const ByteBuffer& bytes);

@@ -86,7 +86,7 @@ int RunDecode(const ParsedArguments& args)
 {
     RadioImage image;
     int exitCode = kExitOk;
-    if (!LoadDataFile(args.positionals[0], image, exitCode))
+    if (IsAnInput(args.positionals[1], {args.positionals[0]}, exitCode) || !LoadDataFile(args.positionals[0], image, exitCode))
         return exitCode;
     return StoreFile(args.positionals[1], ByteBuffer(image.bytes().begin(), image.bytes().end()));
 }
@@ -95,7 +95,7 @@ int RunEncode(const ParsedArguments& args)
 {
     RadioImage image;
     int exitCode = kExitOk;
-    if (!LoadRawImage(args.positionals[0], image, exitCode))
+    if (IsAnInput(args.positionals[1], {args.positionals[0]}, exitCode) || !LoadRawImage(args.positionals[0], image, exitCode))
         return exitCode;
     const EncodedDataFile encoded = EncodeDataFile(image);
     if (!encoded.ok())
@@ -150,10 +150,12 @@ int RunExportCsv(const ParsedArguments& args)
 {
     RadioImage image;
     int exitCode = kExitOk;
-    if (!LoadDataFile(args.positionals[0], image, exitCode))
+    const bool toStdout = args.positionals[1] == "-";
+    if ((!toStdout && IsAnInput(args.positionals[1], {args.positionals[0]}, exitCode)) ||
+        !LoadDataFile(args.positionals[0], image, exitCode))
         return exitCode;
     const std::string text = ExportChannelsCsv(image);
-    if (args.positionals[1] == "-") {
+    if (toStdout) {
         std::cout << text << std::flush;
         return kExitOk;
     }
@@ -172,11 +174,13 @@ int RunImportCsv(const ParsedArguments& args)
             return Fail("--start needs a channel 1 to 128", kExitUsage);
         placement = {true, *channel};
     }
+    // Writing over the data file read is the verb's job: it gets a complete
+    // new image. Writing over the list would lose the list.
+    const std::string& csvPath = args.positionals[1];
     RadioImage image;
     int exitCode = kExitOk;
-    if (!LoadDataFile(args.positionals[0], image, exitCode))
+    if (IsAnInput(*output, {csvPath}, exitCode) || !LoadDataFile(args.positionals[0], image, exitCode))
         return exitCode;
-    const std::string& csvPath = args.positionals[1];
     const FileReadResult csv = ReadWholeFile(csvPath, kMaxCsvBytes);
     if (csv.status == FileReadStatus::Unreadable)
         return Fail("cannot read " + csvPath + ": " + csv.error);

@@ -279,7 +279,7 @@ int RunWrite(const ParsedArguments& args)
     std::cout << "The radio differs from " << path << " (the file's value -> the radio's):\n";
     for (const std::string& line : differences.lines())
         std::cout << "  " << line << '\n';
-    return Fail("verify failed: the radio does not hold " + path, kExitDifferent);
+    return Fail("verify failed: the radio does not hold " + path + ". " + std::string(kWriteAgainText), kExitDifferent);
 }
 
 } // namespace ostrilo::cli

@@ -166,6 +166,11 @@ private:
     void EnablePaste();
     // The shared end of Save, Save As and the Yes of Open and closing.
     bool WriteFile();
+    // A failed write: the system's text first, what refused it in the detail.
+    void ShowWriteFailure(const QString& text, const QString& detail);
+    // An export aimed at the open data file is refused (and told) rather
+    // than replacing the file the image was kept in.
+    bool IsOpenDataFile(const QString& path);
     QString AskExportPath(const QString& caption, const QString& filter, const QString& extension);
     void UpdateClock();
     // After an undo or redo: the view from the image, keeping the grid's

@@ -41,6 +41,18 @@ Report importReport(const CsvImportResult& result, const QString& caption)
     return report;
 }
 
+QString NativePath(const std::string& utf8Path) { return QDir::toNativeSeparators(QString::fromStdString(utf8Path)); }
+
+// The detail of a failed write: the file and the system's reason, or the
+// folder when it was the folder that would not take the file.
+QString WriteFailureDetail(const std::string& utf8Path, const std::error_code& ec)
+{
+    const QString reason = QString::fromStdString(ec.message());
+    if (RefusedByFolder(ec))
+        return QStringLiteral("The folder %1 cannot be written: %2").arg(NativePath(TargetFolder(utf8Path)), reason);
+    return NativePath(utf8Path) + QStringLiteral(": ") + reason;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- File menu
@@ -114,6 +126,7 @@ bool frmMain::OpenDataFile(const QString& path, QString* unreadable)
         error.text = QString::fromLatin1(kIncorrectFileTypeText.data(), qsizetype(kIncorrectFileTypeText.size()));
         error.caption = QStringLiteral("Error");
         error.icon = MsgIcon::Critical;
+        error.detail = QDir::toNativeSeparators(path);
         dialogs_.message(this, error);
         return false;
     }
@@ -164,13 +177,39 @@ bool frmMain::FileSaveAs()
 
 bool frmMain::WriteFile()
 {
-    const std::string error = WriteDataFile(app_.FileName, app_.image());
-    if (!error.empty()) {
-        dialogs_.warn(this, QString::fromStdString(error));
+    // FileName already names the chosen file, failed write or not, so the
+    // title does too: the next Save goes where the title says.
+    UpdateTitle();
+    const EncodedDataFile encoded = EncodeDataFile(app_.image());
+    if (!encoded.ok()) {
+        ShowWriteFailure(QString::fromStdString(std::string(CodecStatusText(encoded.status))),
+                         NativePath(app_.FileName));
         return false;
     }
-    UpdateTitle();
+    const std::error_code ec = WriteFileSafely(app_.FileName, encoded.bytes);
+    if (ec) {
+        ShowWriteFailure(QString::fromStdString(ec.message()), WriteFailureDetail(app_.FileName, ec));
+        return false;
+    }
     app_.TakeSnapshot();
+    return true;
+}
+
+void frmMain::ShowWriteFailure(const QString& text, const QString& detail)
+{
+    Message m;
+    m.text = text;
+    m.icon = MsgIcon::Exclamation;
+    m.detail = detail;
+    dialogs_.message(this, m);
+}
+
+bool frmMain::IsOpenDataFile(const QString& path)
+{
+    if (QString::fromStdString(app_.FileName) == kUntitled || !IsSameFile(path.toStdString(), app_.FileName))
+        return false;
+    // The data file on disk is all that is kept of the image between runs.
+    ShowWriteFailure(tr("This is the open data file; nothing was written."), QDir::toNativeSeparators(path));
     return true;
 }
 
@@ -208,7 +247,9 @@ void frmMain::FileImportCsv()
         m.text = read.status == FileReadStatus::TooLarge
                      ? tr("The file is too large to be a channel list.")
                      : tr("The file could not be read.");
-        m.detail = QString::fromStdString(read.error);
+        m.detail = QDir::toNativeSeparators(path);
+        if (!read.error.empty())
+            m.detail += QStringLiteral(": ") + QString::fromStdString(read.error);
         m.icon = MsgIcon::Exclamation;
         dialogs_.message(this, m);
         return;
@@ -244,13 +285,13 @@ void frmMain::FileExportCsv()
 {
     CommitCellEditor();
     const QString path = AskExportPath(tr("Export CSV"), kCsvFilter, QStringLiteral(".csv"));
-    if (path.isEmpty())
+    if (path.isEmpty() || IsOpenDataFile(path))
         return;
 
     const std::string text = ExportChannelsCsv(app_.image());
-    const std::string error = WriteFileAtomically(path.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()));
-    if (!error.empty())
-        dialogs_.warn(this, QString::fromStdString(error));
+    const std::error_code ec = WriteFileSafely(path.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()));
+    if (ec)
+        ShowWriteFailure(QString::fromStdString(ec.message()), WriteFailureDetail(path.toStdString(), ec));
 }
 
 void frmMain::FilePrint()
@@ -269,7 +310,7 @@ void frmMain::FileExportPdf()
 {
     CommitCellEditor();
     const QString path = AskExportPath(tr("Export PDF"), kPdfFilter, QStringLiteral(".pdf"));
-    if (path.isEmpty())
+    if (path.isEmpty() || IsOpenDataFile(path))
         return;
     QString error;
     if (!exportChannelListPdf(path, app_, &error))

@@ -57,6 +57,28 @@ bool Confirm(frmMain& main, const QString& firstLine)
     return main.dialogs().message(&main, m) == MsgButton::Ok;
 }
 
+// A read replaces the image and counts as saved: changes not yet in a file
+// would be left only in the undo history, which ends with the program. Asked
+// as closing asks; false when the read must not go on.
+bool SaveChangesFirst(frmMain& main)
+{
+    if (!main.app().IsImageModified())
+        return true;
+    Message m;
+    m.text = QStringLiteral("File hasn't been saved,save it now?");
+    m.icon = MsgIcon::Exclamation;
+    m.buttons = {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
+    m.defaultButton = MsgButton::Yes;
+    switch (main.dialogs().message(&main, m)) {
+    case MsgButton::Yes:
+        return main.FileSave();
+    case MsgButton::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Runs the transfer window to its end; false when its port would not open.
 bool RunClone(frmMain& main, frmClone& clone)
 {
@@ -91,8 +113,9 @@ QStringList ToQt(const std::vector<std::string>& lines)
 }
 
 // What the radio holds compared with the program's image, in the lines
-// ostrilo-cli write --verify prints.
-void ShowVerifyResult(frmMain& main, const RadioImage& radio)
+// ostrilo-cli write --verify prints. After a write, differences mean the
+// write did not land whole, and the summary says what to do about it.
+void ShowVerifyResult(frmMain& main, const RadioImage& radio, bool afterWrite)
 {
     const ImageDiff diff = DiffImages(main.app().image(), radio, kLastWrittenAddress);
     if (diff.empty()) {
@@ -109,6 +132,8 @@ void ShowVerifyResult(frmMain& main, const RadioImage& radio)
                                     "-> the radio's value.")
                          .arg(count)
                          .arg(count == 1 ? QStringLiteral("difference") : QStringLiteral("differences"));
+    if (afterWrite)
+        report.summary += QLatin1Char(' ') + QString::fromLatin1(kWriteAgainText.data(), qsizetype(kWriteAgainText.size()));
     if (!diff.fields.empty())
         report.sections.append({QStringLiteral("Fields"), ToQt(diff.fields)});
     if (!diff.bytes.empty())
@@ -117,7 +142,7 @@ void ShowVerifyResult(frmMain& main, const RadioImage& radio)
 }
 
 // Reads the radio into an image of its own and shows what it holds.
-void ReadBackAndVerify(frmMain& main, std::chrono::milliseconds startDelay)
+void ReadBackAndVerify(frmMain& main, std::chrono::milliseconds startDelay, bool afterWrite)
 {
     modMain& app = main.app();
     RadioImage radio;
@@ -127,7 +152,7 @@ void ReadBackAndVerify(frmMain& main, std::chrono::milliseconds startDelay)
     clone.setStartDelay(startDelay);
     if (!RunClone(main, clone) || !clone.completed())
         return;
-    ShowVerifyResult(main, radio);
+    ShowVerifyResult(main, radio, afterWrite);
 }
 
 } // namespace
@@ -135,7 +160,7 @@ void ReadBackAndVerify(frmMain& main, std::chrono::milliseconds startDelay)
 void ReadFromRadio(frmMain& main)
 {
     main.CommitCellEditor();
-    if (!PortTest(main))
+    if (!PortTest(main) || !SaveChangesFirst(main))
         return;
     if (!Confirm(main, QStringLiteral("Read data from radio.")))
         return;
@@ -205,7 +230,7 @@ void WriteToRadio(frmMain& main)
     // The last block is not answered: only reading the radio back tells
     // whether it arrived.
     if (completed && main.settings().verifyAfterWriting())
-        ReadBackAndVerify(main, kSettleAfterWrite);
+        ReadBackAndVerify(main, kSettleAfterWrite, true);
 }
 
 void VerifyRadio(frmMain& main)
@@ -214,7 +239,7 @@ void VerifyRadio(frmMain& main)
     if (!PortTest(main))
         return;
 
-    ReadBackAndVerify(main, std::chrono::milliseconds{0});
+    ReadBackAndVerify(main, std::chrono::milliseconds{0}, false);
 }
 
 } // namespace ostrilo

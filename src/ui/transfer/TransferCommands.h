@@ -10,7 +10,8 @@ class frmMain;
 // Reads the radio into the image. Only a read that completes replaces the
 // image: it then counts as unmodified (snapshot) under the current file
 // name, the image it replaced is one undo step back ("Read from Radio"),
-// and the bytes exactly as read are kept as a backup.
+// and the bytes exactly as read are kept as a backup. Unsaved changes are
+// offered a save first, as closing offers it.
 void ReadFromRadio(frmMain& main);
 
 // Writes rows 0..254 of the image into the radio, after checking the VFO
