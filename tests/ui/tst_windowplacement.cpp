@@ -35,6 +35,8 @@ private slots:
     void firstStartFitsTheScreen();
     void closeRemembersThePlace();
     void closeRemembersMaximised();
+    void thePlaceComesBackWithoutDrift_data();
+    void thePlaceComesBackWithoutDrift();
     void aPlaceOffEveryScreenComesBack();
     void aPlacePartlyOffTheScreenComesInside_data();
     void aPlacePartlyOffTheScreenComesInside();
@@ -95,6 +97,50 @@ void tst_WindowPlacement::closeRemembersMaximised()
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QTRY_VERIFY(again.isMaximized());
+}
+
+void tst_WindowPlacement::thePlaceComesBackWithoutDrift_data()
+{
+    // A window manager places the frame: the title bar and borders around
+    // the window's own area, which the offscreen platform draws 2 pixels wide.
+    QTest::addColumn<bool>("maximisedBetween");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximised and back") << true;
+}
+
+void tst_WindowPlacement::thePlaceComesBackWithoutDrift()
+{
+    QFETCH(bool, maximisedBetween);
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    const QPoint frame(102, 61);
+    const QSize size(700, 400);
+    w.resize(size);
+    w.move(frame);
+    QTRY_COMPARE(w.frameGeometry().topLeft(), frame);
+    QVERIFY2(w.frameGeometry() != w.geometry(), "the platform draws no frame");
+    const QRect client = w.geometry();
+    if (maximisedBetween) {
+        w.showMaximized();
+        QTRY_VERIFY(w.isMaximized());
+    }
+    QVERIFY(w.close());
+
+    // Two more starts, the first un-maximised before it closes again.
+    for (int start = 1; start <= 2; ++start) {
+        frmMain& again = f.restart();
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        if (maximisedBetween && start == 1) {
+            QTRY_VERIFY(again.isMaximized());
+            again.showNormal();
+            QTRY_VERIFY(!again.isMaximized());
+        }
+        const QString at = QStringLiteral("start %1").arg(start);
+        QTRY_COMPARE(again.frameGeometry().topLeft(), frame);
+        QVERIFY2(again.geometry() == client, qPrintable(at));
+        QVERIFY(again.close());
+    }
 }
 
 void tst_WindowPlacement::aPlaceOffEveryScreenComesBack()
