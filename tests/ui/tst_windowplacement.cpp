@@ -38,6 +38,7 @@ private slots:
     void thePlaceComesBackWithoutDrift_data();
     void thePlaceComesBackWithoutDrift();
     void aPlaceOffEveryScreenComesBack();
+    void aPlaceKeptByAnEarlierVersionComesBack();
     void aPlacePartlyOffTheScreenComesInside_data();
     void aPlacePartlyOffTheScreenComesInside();
 };
@@ -156,6 +157,30 @@ void tst_WindowPlacement::aPlaceOffEveryScreenComesBack()
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QVERIFY2(again.screen()->availableGeometry().contains(again.frameGeometry().topLeft()),
              qPrintable(QStringLiteral("%1,%2").arg(again.x()).arg(again.y())));
+}
+
+void tst_WindowPlacement::aPlaceKeptByAnEarlierVersionComesBack()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    const QRect place(40, 30, 760, 420);
+    w.setGeometry(place);
+    QTRY_COMPARE(w.geometry(), place);
+    // Earlier versions kept the toolkit's own form of the place.
+    f.settings().setWindowGeometry(w.saveGeometry());
+
+    frmMain& again = f.restart();
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.geometry(), place);
+
+    // Anything else stored there counts as no place at all: a first start.
+    f.settings().setWindowGeometry(QByteArray("\x4f\x57\x50\x4c\x00\x01 cut short", 17));
+    frmMain& third = f.restart();
+    third.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&third));
+    QVERIFY(third.screen()->availableGeometry().contains(third.frameGeometry()));
+    QVERIFY(third.size().width() > 700);
 }
 
 void tst_WindowPlacement::aPlacePartlyOffTheScreenComesInside_data()

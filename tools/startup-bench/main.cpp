@@ -61,7 +61,8 @@ double timeToFirstPaint(const QString& program, const QProcessEnvironment& envir
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The platform's notes on standard error would bury the figures.
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     process.start(program, {});
