@@ -495,6 +495,11 @@ void tst_Accessibility::findTellsAScreenReader()
     QLineEdit* box = bar->txtFind();
     QCOMPARE(QApplication::focusWidget(), box);
     QVERIFY(box->isClearButtonEnabled());
+    // The box's clear button has a name, though it is only a picture.
+    const auto buttons = box->findChildren<QAbstractButton*>();
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(QAccessible::queryAccessibleInterface(buttons.first())->text(QAccessible::Name),
+             QStringLiteral("Clear the find text"));
 
     // Typing: the found row is the current cell, the reader is told of that
     // cell and hears which channel it is; the typing goes on in the box.

@@ -5,6 +5,7 @@
 #include "ui/common/Announcer.h"
 #include "ui/grid/ChannelGrid.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,8 +64,12 @@ QString ChannelFindBar::status() const { return lblStatus_->text(); }
 
 void ChannelFindBar::open()
 {
-    if (!txtFind_->isClearButtonEnabled())
+    if (!txtFind_->isClearButtonEnabled()) {
         txtFind_->setClearButtonEnabled(true);
+        // The toolkit's clear button has a picture only; a screen reader needs its name.
+        if (auto* clear = txtFind_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+            clear->setText(tr("Clear the find text"));
+    }
     show();
     txtFind_->setFocus(Qt::ShortcutFocusReason);
     txtFind_->selectAll();

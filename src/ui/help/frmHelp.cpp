@@ -95,6 +95,9 @@ frmHelp::frmHelp(QWidget* parent)
     findBox_->setObjectName(QStringLiteral("txtFind"));
     findBox_->setAccessibleName(tr("Find in manual"));
     findBox_->setClearButtonEnabled(true);
+    // The toolkit's clear button has a picture only; a screen reader needs its name.
+    if (auto* clear = findBox_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(tr("Clear the find text"));
     findLabel->setBuddy(findBox_);
     auto* previous = new QToolButton(findBar_);
     previous->setObjectName(QStringLiteral("cmdFindPrevious"));
