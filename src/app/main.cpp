@@ -1,3 +1,4 @@
+#include "FirstPaintProbe.h"
 #include "image/modMain.h"
 #include "platform/ProgramArguments.h"
 #include "platform/SettingsStore.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     ostrilo::QtUserDialogs dialogs;
     ostrilo::SettingsStore settings;
     ostrilo::frmMain window(app, dialogs, settings);
+    ostrilo::FirstPaintProbe::watch(window);
     window.show();
     if (!arguments.file.isEmpty()) {
         // Once start-up is done, as Open would; nothing is modified yet, so nothing is asked.

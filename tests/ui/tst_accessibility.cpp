@@ -2,6 +2,7 @@
 // the focus has a name of its own and a role, Tab reaches every one of them,
 // and no label's mnemonic takes a key another control already has.
 
+#include "AccessibilityOn.h"
 #include "MainWindowFixture.h"
 
 #include "image/modMain.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -230,6 +232,7 @@ private slots:
     void mnemonicsDoNotClash();
     void gridEditorsSayWhatAndWhere();
     void dialogsSayWhere();
+    void findTellsAScreenReader();
 
 private:
     void windowRows();
@@ -420,6 +423,125 @@ void tst_Accessibility::dialogsSayWhere()
     QTest::keyClick(radio.MSRadioGrid(), Qt::Key_Return);
     QVERIFY(radio.txtRadio()->isVisible());
     QCOMPARE(spokenName(radio.txtRadio()), QStringLiteral("Frequency(MHz), radio channel 5"));
+}
+
+namespace {
+
+// What the program tells a screen reader, as the platform's bridge gets it.
+struct HeardEvent {
+    QAccessible::Event type;
+    QObject* object;
+    int child;
+    QAccessible::Role role;
+    QString name;
+};
+QList<HeardEvent>* heard = nullptr;
+
+void listen(QAccessibleEvent* event)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(event->object());
+    heard->append({event->type(), event->object(), event->child(), iface ? iface->role() : QAccessible::NoRole,
+                   iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+// The announcements heard, in order: a notification that appears.
+QStringList announcements(const QList<HeardEvent>& events)
+{
+    QStringList said;
+    for (const HeardEvent& e : events)
+        if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification)
+            said << e.name;
+    return said;
+}
+
+} // namespace
+
+void tst_Accessibility::findTellsAScreenReader()
+{
+    ChannelGrid& grid = fx_->grid();
+    // Channel 1 holds 145.50000 (init); channel 7 another one.
+    grid.setCurrentGridCell(7, ChannelGrid::RxColumn);
+    grid.OpenCellEditor();
+    QTest::keyClicks(grid.txtMemChannel(), QStringLiteral("146.52"));
+    grid.CommitCellEditor();
+    grid.setCurrentGridCell(1, ChannelGrid::TxColumn);
+
+    QList<HeardEvent> events;
+    heard = &events;
+    QAccessible::installUpdateHandler(listen);
+    ostrilo::test::setAccessibilityActive(true);
+    QVERIFY(QAccessible::isActive());
+    const auto stopListening = qScopeGuard([] {
+        QAccessible::installUpdateHandler(nullptr);
+        ostrilo::test::setAccessibilityActive(false);
+        heard = nullptr;
+    });
+    const auto cellIndex = [&grid](int channel) {
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+        return table->indexOfChild(table->tableInterface()->cellAt(channel - 1, grid.currentColumn()));
+    };
+    // The cells the grid tells a reader of: a focus event for the cell made
+    // current, which a reader follows wherever the keyboard focus is.
+    const auto focusedCells = [&] {
+        QList<int> children;
+        for (const HeardEvent& e : events)
+            if (e.type == QAccessible::Focus && e.object == &grid)
+                children << e.child;
+        return children;
+    };
+
+    fx_->action(QStringLiteral("mnuEdit_Find"))->trigger();
+    ChannelFindBar* bar = fx_->window().fraFind();
+    QLineEdit* box = bar->txtFind();
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(box->isClearButtonEnabled());
+    // The box's clear button has a name, though it is only a picture.
+    const auto buttons = box->findChildren<QAbstractButton*>();
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(QAccessible::queryAccessibleInterface(buttons.first())->text(QAccessible::Name),
+             QStringLiteral("Clear the find text"));
+
+    // Typing: the found row is the current cell, the reader is told of that
+    // cell and hears which channel it is; the typing goes on in the box.
+    QTest::keyClicks(box, QStringLiteral("146.5"));
+    QCOMPARE(grid.currentChannel(), 7);
+    QCOMPARE(grid.currentGridColumn(), int(ChannelGrid::TxColumn));
+    QCOMPARE(QApplication::focusWidget(), box);
+    // Each key finds again: "1" is channel 1 already, "146" channel 7.
+    QCOMPARE(focusedCells(), QList<int>{cellIndex(7)});
+    QCOMPARE(announcements(events).first(), QStringLiteral("Found channel 1"));
+    QCOMPARE(announcements(events).last(), QStringLiteral("Found channel 7"));
+
+    // Nothing matches: said, and said again at the next key.
+    events.clear();
+    QTest::keyClicks(box, QStringLiteral("9"));
+    QCOMPARE(bar->status(), QStringLiteral("Not found"));
+    QTest::keyClicks(box, QStringLiteral("9"));
+    QCOMPARE(announcements(events), (QStringList{"Not found", "Not found"}));
+    QVERIFY(focusedCells().isEmpty());
+    QCOMPARE(grid.currentChannel(), 7);
+
+    // Enter in the box finds the next one and keeps the typing there.
+    box->setText(QStringLiteral("14"));
+    events.clear();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(grid.currentChannel(), 1);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(focusedCells(), QList<int>{cellIndex(1)});
+    QCOMPARE(announcements(events), QStringList{"Found channel 1"});
+
+    // F3 from the grid: on to channel 7, the grid's focus follows the cell.
+    grid.setFocus();
+    events.clear();
+    QTest::keyClick(&grid, Qt::Key_F3);
+    QCOMPARE(grid.currentChannel(), 7);
+    QCOMPARE(focusedCells(), QList<int>{cellIndex(7)});
+    QCOMPARE(announcements(events), QStringList{"Found channel 7"});
+    // The announcer is no control: nothing to Tab to, nothing to see.
+    auto* announcer = bar->findChild<QWidget*>(QStringLiteral("announcer"));
+    QVERIFY(announcer);
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    QVERIFY(announcer->size().isEmpty());
 }
 
 QTEST_MAIN(tst_Accessibility)

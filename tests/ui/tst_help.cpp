@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -115,11 +116,16 @@ private slots:
     void f1InAMessageOverADialog();
     void f1InTheMainWindowFollowsTheFocus_data();
     void f1InTheMainWindowFollowsTheFocus();
+    void f1OnAHighlightedMenuItem_data();
     void f1OnAHighlightedMenuItem();
+    void closingTheManualGivesTheFocusBack_data();
+    void closingTheManualGivesTheFocusBack();
     void f1CommitsTheCellBeingTyped();
     void userManualFromTheAboutMenu();
     void backAndForward();
     void findBar();
+    void contentsFollowAFind();
+    void everyButtonIsInTheTabOrder();
     void closingTheProgramWithTheManualOpen();
 };
 
@@ -205,6 +211,7 @@ void tst_Help::f1InADialogOpensItsSection()
         // The dialog stays modal and open, and the manual still takes keys.
         QCOMPARE(QApplication::activeModalWidget(), dialog);
         QVERIFY(QTest::qWaitForWindowActive(help));
+        QCOMPARE(QApplication::focusWidget(), help->browser());
         typeInto(help, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(help->findBar()->isVisible());
         typeText(help->findBox(), QStringLiteral("radio"));
@@ -256,7 +263,9 @@ void tst_Help::f1InTheMainWindowFollowsTheFocus_data()
     QTest::newRow("grid") << "msgMemChannel" << "channel-grid";
     QTest::newRow("VFO frequency") << "txtVfoFreq_0" << "vfo-frame";
     QTest::newRow("VFO step list") << "cboVfoStep" << "vfo-frame";
-    QTest::newRow("Channel Edit button") << "Command2" << "main-window";
+    // A button that opens a dialog leads to that dialog's section.
+    QTest::newRow("Channel Edit button") << "Command2" << "channel-edit";
+    QTest::newRow("More button") << "Command1" << "vfo-edit";
     QTest::newRow("find bar") << "txtFind" << "grid-find";
 }
 
@@ -279,31 +288,110 @@ void tst_Help::f1InTheMainWindowFollowsTheFocus()
     QCOMPARE(help->currentTopic(), topic);
     // The main window is no owner of the manual: each can be in front.
     QCOMPARE(help->windowHandle()->transientParent(), nullptr);
+    // The text has the focus, at the first opening and at every later one,
+    // so that a screen reader reads the section.
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QCOMPARE(QApplication::focusWidget(), help->browser());
+    QCOMPARE(help->contents()->currentItem()->data(0, Qt::UserRole).toString(), topic);
+    help->contents()->setFocus();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeInto(&w, Qt::Key_F1);
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QCOMPARE(QApplication::focusWidget(), help->browser());
+}
+
+void tst_Help::f1OnAHighlightedMenuItem_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("Embedded Message") << "mnuEdit" << "mnuEdit_EmbMsg" << "embedded-message";
+    QTest::newRow("Import CSV") << "mnuFile" << "mnuFile_ImportCsv" << "csv-import";
+    QTest::newRow("Export PDF") << "mnuFile" << "mnuFile_ExportPdf" << "printing";
+    QTest::newRow("Open, by its help number") << "mnuFile" << "mnuFile_Open" << "menu-file";
+    QTest::newRow("Find") << "mnuEdit" << "mnuEdit_Find" << "grid-find";
+    QTest::newRow("Read from Radio") << "mnuProgram" << "mnuProgram_Read" << "reading";
+    QTest::newRow("Write to Radio") << "mnuProgram" << "mnuProgram_Write" << "writing";
+    QTest::newRow("Verify Radio") << "mnuProgram" << "mnuProgram_Verify" << "verify-radio";
+    QTest::newRow("Verify After Writing") << "mnuProgram" << "mnuProgram_VerifyAfterWriting"
+                                          << "verify-after-writing";
+    // An item without a topic of its own leads to its menu's.
+    QTest::newRow("COM2") << "mnuCOM" << "mnuCOM_COM2" << "menu-com-port";
+    QTest::newRow("Port Devices") << "mnuCOM" << "mnuCOM_PortDevices" << "port-devices";
 }
 
 void tst_Help::f1OnAHighlightedMenuItem()
 {
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QFETCH(QString, topic);
     MainWindowFixture f;
     frmMain& w = f.startShown();
-    auto* edit = w.findChild<QMenu*>(QStringLiteral("mnuEdit"));
-    edit->popup(w.mapToGlobal(QPoint(20, 20)));
-    QVERIFY(QTest::qWaitForWindowExposed(edit));
-    edit->setActiveAction(f.action(QStringLiteral("mnuEdit_EmbMsg")));
+    auto* popup = w.findChild<QMenu*>(menu);
+    popup->popup(w.mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QAction* action = f.action(item);
+    const bool checked = action->isChecked();
+    popup->setActiveAction(action);
 
-    QTest::keyClick(edit, Qt::Key_F1);
-    QVERIFY(!edit->isVisible());
-    QCOMPARE(helpOf(f)->currentTopic(), QStringLiteral("embedded-message"));
-    // The item was not chosen: no dialog opened.
+    QTest::keyClick(popup, Qt::Key_F1);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(helpOf(f)->currentTopic(), topic);
+    // The item was not chosen: no dialog opened, nothing checked.
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(action->isChecked(), checked);
+}
 
-    // An item without a topic of its own leads to its menu's.
-    auto* com = w.findChild<QMenu*>(QStringLiteral("mnuCOM"));
-    com->popup(w.mapToGlobal(QPoint(20, 20)));
-    QVERIFY(QTest::qWaitForWindowExposed(com));
-    com->setActiveAction(f.action(QStringLiteral("mnuCOM_COM2")));
-    QTest::keyClick(com, Qt::Key_F1);
-    QCOMPARE(helpOf(f)->currentTopic(), QStringLiteral("menu-com-port"));
-    QVERIFY(!f.action(QStringLiteral("mnuCOM_COM2"))->isChecked());
+void tst_Help::closingTheManualGivesTheFocusBack_data()
+{
+    QTest::addColumn<bool>("highlightTitleOnly");
+    QTest::newRow("item of an open menu") << false;
+    QTest::newRow("menu title in the bar") << true;
+}
+
+void tst_Help::closingTheManualGivesTheFocusBack()
+{
+    QFETCH(bool, highlightTitleOnly);
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    ChannelGrid& grid = f.grid();
+    grid.setFocus();
+    grid.setCurrentGridCell(5, ChannelGrid::RxColumn);
+    QCOMPARE(QApplication::focusWidget(), &grid);
+
+    // The keyboard's way into the menus, F1 over them, Esc out of the manual.
+    if (highlightTitleOnly) {
+        // Alt alone highlights the first title; the arrows move along the bar.
+        QTest::keyClick(w.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+        QTRY_VERIFY(w.menuBar()->activeAction());
+        QCOMPARE(QApplication::focusWidget(), w.menuBar());
+        typeInto(&w, Qt::Key_F1);
+        QCOMPARE(helpOf(f)->currentTopic(), QStringLiteral("menu-file"));
+    } else {
+        typeInto(&w, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu->objectName(), QStringLiteral("mnuProgram"));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), f.action(QStringLiteral("mnuProgram_Write")));
+        QTest::keyClick(menu, Qt::Key_F1);
+        QCOMPARE(helpOf(f)->currentTopic(), QStringLiteral("writing"));
+    }
+    frmHelp* help = helpOf(f);
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    typeInto(help, Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+
+    // The window manager gives the main window back its turn.
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), &grid);
+    QCOMPARE(w.menuBar()->activeAction(), nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    // And the keys work there again.
+    typeInto(&w, Qt::Key_Down);
+    QCOMPARE(grid.currentChannel(), 6);
 }
 
 void tst_Help::f1CommitsTheCellBeingTyped()
@@ -465,6 +553,67 @@ void tst_Help::findBar()
     QVERIFY(help->isVisible());
     typeInto(help, Qt::Key_Escape);
     QVERIFY(!help->isVisible());
+}
+
+void tst_Help::contentsFollowAFind()
+{
+    MainWindowFixture f;
+    f.startShown();
+    f.action(QStringLiteral("mnuHelp_Manual"))->trigger();
+    frmHelp* help = helpOf(f);
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    help->showTopic(QStringLiteral("vfo-frame"));
+    typeInto(help, Qt::Key_F, Qt::ControlModifier);
+    // Only the simulator's part of a section names this option.
+    typeText(help->findBox(), QStringLiteral("drop-write-at-row"));
+    const int found = help->browser()->textCursor().selectionStart();
+    QVERIFY(found > headingPosition(*help->browser()->document(), QStringLiteral("simulator")));
+    QTreeWidgetItem* current = help->contents()->currentItem();
+    QVERIFY(current && current->isSelected());
+    QCOMPARE(current->data(0, Qt::UserRole).toString(), QStringLiteral("simulator"));
+    // A match in a section's own text, before its first part, marks the section.
+    help->findBox()->selectAll();
+    typeText(help->findBox(), QStringLiteral("holds the menu bar"));
+    QCOMPARE(help->contents()->currentItem()->data(0, Qt::UserRole).toString(), QStringLiteral("main-window"));
+}
+
+void tst_Help::everyButtonIsInTheTabOrder()
+{
+    MainWindowFixture f;
+    f.startShown();
+    f.action(QStringLiteral("mnuHelp_Manual"))->trigger();
+    frmHelp* help = helpOf(f);
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    help->showTopic(QStringLiteral("csv")); // Back enabled
+    typeInto(help, Qt::Key_F, Qt::ControlModifier);
+    auto* bar = help->findChild<QToolBar*>(QStringLiteral("tlbHelp"));
+    QStringList expected;
+    for (const char* name : {"actBack", "actForward", "actStart", "actFind"}) {
+        auto* action = help->findChild<QAction*>(QLatin1String(name));
+        if (action->isEnabled())
+            expected << bar->widgetForAction(action)->objectName();
+    }
+    QCOMPARE(expected.size(), 3); // Forward has nowhere to go yet
+    // In reading order, from the buttons at the top down to the find bar.
+    QWidget* first = bar->widgetForAction(help->findChild<QAction*>(QStringLiteral("actBack")));
+    first->setFocus(Qt::TabFocusReason);
+    // Inside the text Tab goes from link to link before it leaves.
+    QList<QWidget*> order;
+    for (int i = 0; i < 500 && order.size() < 6; ++i) {
+        QWidget* now = QApplication::focusWidget();
+        if (order.isEmpty() || order.last() != now)
+            order << now;
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    QList<QWidget*> wanted{first,
+                           bar->widgetForAction(help->findChild<QAction*>(QStringLiteral("actStart"))),
+                           bar->widgetForAction(help->findChild<QAction*>(QStringLiteral("actFind"))),
+                           help->contents(), help->browser(), help->findBox()};
+    QCOMPARE(order.mid(0, wanted.size()), wanted);
+    // Space on a button does what a click does.
+    bar->widgetForAction(help->findChild<QAction*>(QStringLiteral("actStart")))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(help->currentTopic(), QString());
 }
 
 void tst_Help::closingTheProgramWithTheManualOpen()

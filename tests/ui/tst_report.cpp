@@ -1,5 +1,7 @@
 #include "ui/dialogs/frmReport.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +19,7 @@ private slots:
     void longReportFitsTheScreenAndScrolls();
     void copyPutsTheWholeTextOnTheClipboard();
     void summaryAloneHidesTheDetails();
+    void screenReaderHearsTheSummaryAndEveryLine();
 };
 
 namespace {
@@ -75,6 +78,40 @@ void tst_Report::summaryAloneHidesTheDetails()
     window.show();
     QVERIFY(!window.findChild<QPlainTextEdit*>(QStringLiteral("txtDetails"))->isVisible());
     QCOMPARE(r.text(), QStringLiteral("The radio holds this data."));
+}
+
+void tst_Report::screenReaderHearsTheSummaryAndEveryLine()
+{
+    frmReport window(longReport());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The dialog's description is what a reader says when it opens; the
+    // label is spoken by its text, not by what it is.
+    const QString summary = QStringLiteral("100 channels imported, 2 rows skipped");
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Description), summary);
+    QAccessibleInterface* label =
+        QAccessible::queryAccessibleInterface(window.findChild<QLabel*>(QStringLiteral("lblSummary")));
+    QCOMPARE(label->text(QAccessible::Name), summary);
+
+    // The details are reached with Tab and read line by line with the arrows.
+    auto* details = window.findChild<QPlainTextEdit*>(QStringLiteral("txtDetails"));
+    for (int i = 0; i < 4 && QApplication::focusWidget() != details; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), details);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(details)->textInterface();
+    QVERIFY(text);
+    const auto lineAtCaret = [text] {
+        int start = 0;
+        int end = 0;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
+    };
+    QCOMPARE(lineAtCaret(), QStringLiteral("Names shortened to 5 characters:"));
+    QTest::keyClick(details, Qt::Key_Down);
+    QCOMPARE(lineAtCaret(), QStringLiteral("channels 1-46"));
+    QTest::keyClick(details, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(lineAtCaret(), QStringLiteral("line 401"));
+    // Reading never changes the text.
+    QCOMPARE(details->toPlainText(), longReport().details());
 }
 
 QTEST_MAIN(tst_Report)

@@ -35,7 +35,10 @@ private slots:
     void firstStartFitsTheScreen();
     void closeRemembersThePlace();
     void closeRemembersMaximised();
+    void thePlaceComesBackWithoutDrift_data();
+    void thePlaceComesBackWithoutDrift();
     void aPlaceOffEveryScreenComesBack();
+    void aPlaceKeptByAnEarlierVersionComesBack();
     void aPlacePartlyOffTheScreenComesInside_data();
     void aPlacePartlyOffTheScreenComesInside();
 };
@@ -97,6 +100,50 @@ void tst_WindowPlacement::closeRemembersMaximised()
     QTRY_VERIFY(again.isMaximized());
 }
 
+void tst_WindowPlacement::thePlaceComesBackWithoutDrift_data()
+{
+    // A window manager places the frame: the title bar and borders around
+    // the window's own area, which the offscreen platform draws 2 pixels wide.
+    QTest::addColumn<bool>("maximisedBetween");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximised and back") << true;
+}
+
+void tst_WindowPlacement::thePlaceComesBackWithoutDrift()
+{
+    QFETCH(bool, maximisedBetween);
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    const QPoint frame(102, 61);
+    const QSize size(700, 400);
+    w.resize(size);
+    w.move(frame);
+    QTRY_COMPARE(w.frameGeometry().topLeft(), frame);
+    QVERIFY2(w.frameGeometry() != w.geometry(), "the platform draws no frame");
+    const QRect client = w.geometry();
+    if (maximisedBetween) {
+        w.showMaximized();
+        QTRY_VERIFY(w.isMaximized());
+    }
+    QVERIFY(w.close());
+
+    // Two more starts, the first un-maximised before it closes again.
+    for (int start = 1; start <= 2; ++start) {
+        frmMain& again = f.restart();
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        if (maximisedBetween && start == 1) {
+            QTRY_VERIFY(again.isMaximized());
+            again.showNormal();
+            QTRY_VERIFY(!again.isMaximized());
+        }
+        const QString at = QStringLiteral("start %1").arg(start);
+        QTRY_COMPARE(again.frameGeometry().topLeft(), frame);
+        QVERIFY2(again.geometry() == client, qPrintable(at));
+        QVERIFY(again.close());
+    }
+}
+
 void tst_WindowPlacement::aPlaceOffEveryScreenComesBack()
 {
     MainWindowFixture f;
@@ -110,6 +157,30 @@ void tst_WindowPlacement::aPlaceOffEveryScreenComesBack()
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QVERIFY2(again.screen()->availableGeometry().contains(again.frameGeometry().topLeft()),
              qPrintable(QStringLiteral("%1,%2").arg(again.x()).arg(again.y())));
+}
+
+void tst_WindowPlacement::aPlaceKeptByAnEarlierVersionComesBack()
+{
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    const QRect place(40, 30, 760, 420);
+    w.setGeometry(place);
+    QTRY_COMPARE(w.geometry(), place);
+    // Earlier versions kept the toolkit's own form of the place.
+    f.settings().setWindowGeometry(w.saveGeometry());
+
+    frmMain& again = f.restart();
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.geometry(), place);
+
+    // Anything else stored there counts as no place at all: a first start.
+    f.settings().setWindowGeometry(QByteArray("\x4f\x57\x50\x4c\x00\x01 cut short", 17));
+    frmMain& third = f.restart();
+    third.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&third));
+    QVERIFY(third.screen()->availableGeometry().contains(third.frameGeometry()));
+    QVERIFY(third.size().width() > 700);
 }
 
 void tst_WindowPlacement::aPlacePartlyOffTheScreenComesInside_data()

@@ -22,6 +22,9 @@ frmReport::frmReport(const Report& report, QWidget* parent)
     setObjectName(QStringLiteral("frmReport"));
     setWindowTitle(report.caption);
     setSizeGripEnabled(true);
+    // A screen reader speaks a dialog's description when it opens: the summary
+    // is what the user must hear first.
+    setAccessibleDescription(report.summary);
 
     auto* layout = new QVBoxLayout(this);
     lblSummary_ = new QLabel(report.summary, this);
@@ -29,12 +32,15 @@ frmReport::frmReport(const Report& report, QWidget* parent)
     lblSummary_->setWordWrap(true);
     lblSummary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lblSummary_->setFocusPolicy(Qt::StrongFocus);
-    lblSummary_->setAccessibleName(tr("Summary"));
+    // Its name is its text; a name of its own would hide what it says.
+    lblSummary_->setAccessibleDescription(tr("Summary"));
     layout->addWidget(lblSummary_);
 
     txtDetails_ = new QPlainTextEdit(this);
     txtDetails_->setObjectName(QStringLiteral("txtDetails"));
     txtDetails_->setReadOnly(true);
+    // A caret, so that the keyboard and a screen reader go through it line by line.
+    txtDetails_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtDetails_->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtDetails_->setPlainText(report.details());
     txtDetails_->setAccessibleName(tr("Details"));

@@ -2,8 +2,10 @@
 
 #include "channels/ChannelListOperations.h"
 #include "image/modMain.h"
+#include "ui/common/Announcer.h"
 #include "ui/grid/ChannelGrid.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,10 +22,12 @@ ChannelFindBar::ChannelFindBar(modMain& app, ChannelGrid& grid, QWidget* parent)
     txtFind_ = new QLineEdit(this);
     txtFind_->setObjectName(QStringLiteral("txtFind"));
     txtFind_->setPlaceholderText(tr("name or frequency"));
-    txtFind_->setClearButtonEnabled(true);
+    // The clear button waits for the first opening: its picture costs an
+    // icon-theme lookup at every start, for a bar that most starts never show.
     label->setBuddy(txtFind_);
     lblStatus_ = new QLabel(this);
     lblStatus_->setObjectName(QStringLiteral("lblFindStatus"));
+    announcer_ = new Announcer(this);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("cmdFindClose"));
     close->setText(QStringLiteral("\u00D7"));
@@ -60,6 +64,12 @@ QString ChannelFindBar::status() const { return lblStatus_->text(); }
 
 void ChannelFindBar::open()
 {
+    if (!txtFind_->isClearButtonEnabled()) {
+        txtFind_->setClearButtonEnabled(true);
+        // The toolkit's clear button has a picture only; a screen reader needs its name.
+        if (auto* clear = txtFind_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+            clear->setText(tr("Clear the find text"));
+    }
     show();
     txtFind_->setFocus(Qt::ShortcutFocusReason);
     txtFind_->selectAll();
@@ -89,11 +99,15 @@ void ChannelFindBar::find(bool forward, bool includeCurrent)
     const int channel = FindChannel(app_.image(), text.toStdString(), grid_.currentChannel(), forward, includeCurrent);
     if (channel == 0) {
         lblStatus_->setText(tr("Not found"));
+        announcer_->announce(tr("Not found"));
         return;
     }
     lblStatus_->clear();
     grid_.selectWholeRow(channel);
     grid_.scrollTo(grid_.currentIndex());
+    // The grid tells a screen reader of its new current cell by itself, with
+    // a focus event for that cell; which channel it is, is said here.
+    announcer_->announce(tr("Found channel %1").arg(channel));
     // Typing goes on in the bar.
     if (typing)
         txtFind_->setFocus(Qt::OtherFocusReason);

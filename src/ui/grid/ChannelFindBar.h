@@ -7,6 +7,7 @@ class QLineEdit;
 
 namespace ostrilo {
 
+class Announcer;
 class ChannelGrid;
 class modMain;
 
@@ -37,6 +38,7 @@ private:
     ChannelGrid& grid_;
     QLineEdit* txtFind_ = nullptr;
     QLabel* lblStatus_ = nullptr;
+    Announcer* announcer_ = nullptr;
 };
 
 } // namespace ostrilo

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -36,6 +37,11 @@ const QWidget* windowBehindPopups(const QWidget* widget)
     return window;
 }
 
+bool isMenu(const QWidget* widget)
+{
+    return qobject_cast<const QMenuBar*>(widget) || widget->window()->windowType() == Qt::Popup;
+}
+
 } // namespace
 
 HelpController::HelpController(QWidget* mainWindow, const HelpFile& compiledHelp,
@@ -44,6 +50,12 @@ HelpController::HelpController(QWidget* mainWindow, const HelpFile& compiledHelp
       commitPending_(std::move(commitPending))
 {
     qApp->installEventFilter(this);
+    // A menu opened from the keyboard takes the focus to the menu bar; the
+    // control before it is where the user goes back to.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && !isMenu(now))
+            lastFocus_ = now;
+    });
 }
 
 HelpController::~HelpController() { qApp->removeEventFilter(this); }
@@ -54,7 +66,7 @@ void HelpController::showManual(const QString& topic)
 {
     if (!window_)
         window_ = std::make_unique<frmHelp>();
-    window_->showTopic(topic);
+    window_->openAt(topic);
     followModalWindow();
     if (window_->isMinimized())
         window_->showNormal();
@@ -93,6 +105,18 @@ void HelpController::showHelpFor(const QWidget* widget)
     showManual(HelpTopicFor(widget));
 }
 
+QWidget* HelpController::focusBeforeMenus(const QWidget* menu) const
+{
+    const QWidget* window = windowBehindPopups(menu);
+    // A popup opened by the mouse leaves the focus where it was.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && !isMenu(focus) && focus->window() == window)
+        return focus;
+    if (lastFocus_ && lastFocus_->window() == window && lastFocus_->isVisible())
+        return lastFocus_;
+    return nullptr;
+}
+
 bool HelpController::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
@@ -105,11 +129,16 @@ bool HelpController::eventFilter(QObject* watched, QEvent* event)
     auto* widget = static_cast<QWidget*>(watched);
     // F1 in the manual itself tells how to use the manual.
     if (window_ && widget->window() == window_.get()) {
-        window_->showTopic(QStringLiteral("help-window"));
+        window_->openAt(QStringLiteral("help-window"));
         return true;
     }
     const QString topic = HelpTopicFor(widget);
+    QWidget* back = isMenu(widget) ? focusBeforeMenus(widget) : nullptr;
     closePopups();
+    // Else the menu bar keeps the focus with nothing highlighted once the
+    // manual is closed, and only Tab gets out of it.
+    if (back)
+        back->setFocus(Qt::OtherFocusReason);
     // As every command of the main window, help first commits what is being typed there.
     if (mainWindow_ && windowBehindPopups(widget) == mainWindow_ && commitPending_)
         commitPending_();

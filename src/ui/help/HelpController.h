@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -41,11 +42,14 @@ protected:
 private:
     // Makes the manual the own window of the modal dialog in front, or of none.
     void followModalWindow();
+    // The control of `menu`'s window that had the focus before its menus opened.
+    QWidget* focusBeforeMenus(const QWidget* menu) const;
 
     QWidget* mainWindow_;
     const HelpFile& compiledHelp_;
     std::function<void()> commitPending_;
     std::unique_ptr<frmHelp> window_;
+    QPointer<QWidget> lastFocus_;
 };
 
 } // namespace ostrilo

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -16,7 +17,11 @@ namespace {
 // By object name: every window and dialog, and the parts of the main window
 // that have a section of their own. A window added later gets a row here
 // and a section in the manual.
-constexpr std::array<std::pair<const char*, const char*>, 17> kTopicByName{{
+constexpr std::array<std::pair<const char*, const char*>, 19> kTopicByName{{
+    // The main window's buttons open dialogs of their own: their sections
+    // tell more than the window's.
+    {"Command2", "channel-edit"},
+    {"Command1", "vfo-edit"},
     {"msgMemChannel", "channel-grid"},
     {"fraFind", "grid-find"},
     {"mnuHelp", "menu-about"},
@@ -47,6 +52,32 @@ constexpr std::array<CaptionTopic, 2> kTopicByCaption{{
     {"frmReport", "Paste from Clipboard", "grid-clipboard"},
 }};
 
+// Menu items whose command has a section of its own, more particular than
+// their help context number (or where they have none).
+constexpr std::array<std::pair<const char*, const char*>, 21> kTopicByItem{{
+    {"mnuFile_ImportCsv", "csv-import"},
+    {"mnuFile_ExportCsv", "csv-export"},
+    {"mnuFile_Print", "printing"},
+    {"mnuFile_ExportPdf", "printing"},
+    {"mnuFile_BackupFolder", "backups"},
+    {"mnuEdit_Undo", "undo"},
+    {"mnuEdit_Redo", "undo"},
+    {"mnuEdit_MoveUp", "grid-move-sort"},
+    {"mnuEdit_MoveDown", "grid-move-sort"},
+    {"mnuEdit_SortByFrequency", "grid-move-sort"},
+    {"mnuEdit_SortByName", "grid-move-sort"},
+    {"mnuEdit_Compact", "grid-move-sort"},
+    {"mnuEdit_Find", "grid-find"},
+    {"mnuEdit_PasteFromClipboard", "grid-clipboard"},
+    {"mnuProgram_Read", "reading"},
+    {"mnuProgram_Write", "writing"},
+    {"mnuProgram_Verify", "verify-radio"},
+    {"mnuProgram_VerifyAfterWriting", "verify-after-writing"},
+    {"mnuCOM_PortDevices", "port-devices"},
+    {"mnuHelp_Manual", "help-window"},
+    {"mnuHelp_About", "about"},
+}};
+
 // The help context numbers that the menus and the grid carry.
 struct ContextRange {
     int first;
@@ -74,6 +105,17 @@ int contextOf(const QObject* object)
     return object ? object->property("helpContext").toInt() : 0;
 }
 
+// A highlighted menu item's section: by its command, then by its number.
+QString topicOfItem(const QAction* item)
+{
+    if (!item)
+        return {};
+    for (const auto& [name, topic] : kTopicByItem)
+        if (item->objectName() == QLatin1String(name))
+            return QString::fromLatin1(topic);
+    return HelpTopicForContext(contextOf(item));
+}
+
 } // namespace
 
 QString HelpTopicForContext(int helpContext)
@@ -91,12 +133,14 @@ QString HelpTopicFor(const QWidget* widget)
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (const auto* menu = qobject_cast<const QMenu*>(w)) {
             // The highlighted item first, then the menu itself.
-            for (int context : {contextOf(menu->activeAction()), contextOf(menu)}) {
-                const QString topic = HelpTopicForContext(context);
+            for (const QString& topic : {topicOfItem(menu->activeAction()), HelpTopicForContext(contextOf(menu))})
                 if (!topic.isEmpty())
                     return topic;
-            }
         }
+        // A menu title highlighted in the bar (Alt, then the arrows).
+        if (const auto* bar = qobject_cast<const QMenuBar*>(w))
+            if (const QString topic = topicOfItem(bar->activeAction()); !topic.isEmpty())
+                return topic;
         const QString name = w->objectName();
         for (const CaptionTopic& entry : kTopicByCaption)
             if (name == QLatin1String(entry.object) && w->windowTitle() == QLatin1String(entry.caption))
@@ -115,6 +159,8 @@ QStringList AllHelpTopics()
         topics << QString::fromLatin1(entry.second);
     for (const CaptionTopic& entry : kTopicByCaption)
         topics << QString::fromLatin1(entry.topic);
+    for (const auto& entry : kTopicByItem)
+        topics << QString::fromLatin1(entry.second);
     for (const ContextRange& range : kTopicByContext)
         topics << QString::fromLatin1(range.topic);
     topics.removeDuplicates();

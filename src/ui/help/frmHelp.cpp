@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QToolBar>
@@ -94,6 +95,9 @@ frmHelp::frmHelp(QWidget* parent)
     findBox_->setObjectName(QStringLiteral("txtFind"));
     findBox_->setAccessibleName(tr("Find in manual"));
     findBox_->setClearButtonEnabled(true);
+    // The toolkit's clear button has a picture only; a screen reader needs its name.
+    if (auto* clear = findBox_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(tr("Clear the find text"));
     findLabel->setBuddy(findBox_);
     auto* previous = new QToolButton(findBar_);
     previous->setObjectName(QStringLiteral("cmdFindPrevious"));
@@ -188,7 +192,8 @@ frmHelp::frmHelp(QWidget* parent)
     });
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QAction::setEnabled);
-    connect(browser_, &QTextBrowser::sourceChanged, this, &frmHelp::markCurrentSection);
+    // Not currentTopic(): the browser tells of a new source before its history has it.
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& shown) { markSection(shown.fragment()); });
     const auto go = [this](QTreeWidgetItem* item) {
         if (item)
             showTopic(item->data(0, kAnchorRole).toString());
@@ -198,6 +203,16 @@ frmHelp::frmHelp(QWidget* parent)
 
     browser_->setSource(HelpManual::url());
     buildContents();
+
+    // A toolbar's buttons take no focus of their own; the keyboard needs
+    // them, in the order they are read: the buttons, the contents, the text,
+    // then the find bar.
+    QWidget* order[] = {bar->widgetForAction(back_), bar->widgetForAction(forward_), bar->widgetForAction(start),
+                        bar->widgetForAction(findAction), contents_, browser_, findBox_, previous, next, closeFind};
+    for (QWidget* button : {order[0], order[1], order[2], order[3]})
+        button->setFocusPolicy(Qt::TabFocus);
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     // Room for the text beside the contents, inside even a small screen.
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 600);
@@ -235,18 +250,50 @@ void frmHelp::showTopic(const QString& anchor)
     // bring its heading back into view instead.
     if (browser_->source() != HelpManual::url(target))
         browser_->setSource(HelpManual::url(target));
+    // The caret at the heading, where a screen reader starts reading and a
+    // find starts looking.
+    QTextCursor at(browser_->document());
+    at.setPosition(target.isEmpty() ? 0 : std::max(0, positionOf(target)));
+    browser_->setTextCursor(at);
     if (target.isEmpty())
         browser_->verticalScrollBar()->setValue(0);
     else
         browser_->scrollToAnchor(target);
 }
 
+void frmHelp::openAt(const QString& anchor)
+{
+    showTopic(anchor);
+    browser_->setFocus(Qt::OtherFocusReason);
+}
+
+int frmHelp::positionOf(const QString& anchor) const
+{
+    for (QTextBlock block = browser_->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(anchor))
+                return block.position();
+    return -1;
+}
+
 QString frmHelp::currentTopic() const { return browser_->source().fragment(); }
 
-void frmHelp::markCurrentSection(const QUrl& shown)
+QString frmHelp::sectionAt(int position) const
 {
-    // Not currentTopic(): the browser tells of a new source before its history has it.
-    const QString anchor = shown.fragment();
+    QString anchor;
+    for (QTextBlock block = browser_->document()->begin(); block.isValid() && block.position() <= position;
+         block = block.next()) {
+        if (block.blockFormat().headingLevel() < 2)
+            continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QStringList names = it.fragment().charFormat().anchorNames(); !names.isEmpty())
+                anchor = names.first();
+    }
+    return anchor;
+}
+
+void frmHelp::markSection(const QString& anchor)
+{
     const QSignalBlocker quiet(contents_);
     contents_->clearSelection();
     for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
@@ -309,6 +356,7 @@ bool frmHelp::find(QTextDocument::FindFlags flags)
     }
     findStatus_->setText(found ? QString() : tr("Not found"));
     if (found) {
+        markSection(sectionAt(browser_->textCursor().selectionStart()));
         // Not on the last line of the view, where the eye does not look for it.
         const QRect at = browser_->cursorRect();
         const int height = browser_->viewport()->height();

@@ -29,6 +29,9 @@ public:
     void showTopic(const QString& anchor);
     // The section last gone to ("" at the start).
     QString currentTopic() const;
+    // showTopic, with the focus in the text: what opening the manual at a
+    // section does, so that a screen reader reads that section.
+    void openAt(const QString& anchor);
     bool hasTopic(const QString& anchor) const;
 
     QTextBrowser* browser() const { return browser_; }
@@ -49,7 +52,10 @@ protected:
 
 private:
     void buildContents();
-    void markCurrentSection(const QUrl& shown);
+    // The section or part of one that `position` in the text lies in.
+    QString sectionAt(int position) const;
+    int positionOf(const QString& anchor) const;
+    void markSection(const QString& anchor);
     bool find(QTextDocument::FindFlags flags);
     void escape();
 
