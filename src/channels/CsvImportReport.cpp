@@ -14,7 +14,7 @@ constexpr std::size_t kMaxRangesKept = 400;
 constexpr std::size_t kMaxRangesShown = 60;
 constexpr std::size_t kLineWidth = 72;
 // Skipped rows named one to a line before the rest go as ranges.
-constexpr std::size_t kMaxNamed = 10;
+constexpr std::size_t kMaxNamed = 5;
 
 std::vector<std::pair<int, int>> merged(std::vector<std::pair<int, int>> ranges)
 {

@@ -197,9 +197,9 @@ TEST(CsvReport, HundredRowListReadsAtAGlance)
     EXPECT_EQ(result.summary, "60 channels imported, 40 rows skipped");
     // The first skipped rows by name, the rest as a range.
     std::vector<std::string> skipped;
-    for (int line = 60; line < 70; ++line)
+    for (int line = 60; line < 65; ++line)
         skipped.push_back("line " + std::to_string(line) + ", OK 480.0");
-    skipped.push_back("and 30 more: lines 70-99");
+    skipped.push_back("and 35 more: lines 65-99");
     const std::vector<CsvReportGroup> groups = {
         {"Skipped, outside 136-174 MHz:", skipped},
         {"Names shortened to 5 characters:", {"channels 1-46"}},
@@ -217,12 +217,12 @@ TEST(CsvReport, ScatteredNumbersWrapAndStopAtALimit)
     ASSERT_EQ(result.groups.size(), 1u);
     const auto& lines = result.groups[0].lines;
     EXPECT_EQ(lines.front(), "line 3, 480");
-    ASSERT_GT(lines.size(), 10u);
-    EXPECT_EQ(lines[10].substr(0, 30), "and 54 more: lines 23, 25, 27,");
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[5].substr(0, 30), "and 59 more: lines 13, 15, 17,");
     EXPECT_EQ(lines.back().substr(lines.back().size() - 5), ", 129");
     for (const auto& line : lines)
         EXPECT_LE(line.size(), 73u) << line;
-    EXPECT_LE(lines.size(), 14u);
+    EXPECT_LE(lines.size(), 10u);
 }
 
 } // namespace

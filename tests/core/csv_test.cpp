@@ -412,9 +412,9 @@ TEST(ChannelCsvImport, GarbageInput)
     EXPECT_EQ(result.imported, 1);
     EXPECT_EQ(result.skipped, 99999);
     std::vector<std::string> lines;
-    for (int line = 3; line < 13; ++line)
+    for (int line = 3; line < 8; ++line)
         lines.push_back("line " + std::to_string(line) + ", 145.5");
-    lines.push_back("and 99989 more: lines 13-100001");
+    lines.push_back("and 99994 more: lines 8-100001");
     EXPECT_EQ(result.groups,
               (std::vector<CsvReportGroup>{{"Skipped, channel already taken by an earlier line:", lines}}));
 }

@@ -615,8 +615,10 @@ void tst_ChannelList::pasteFromClipboard()
     QCOMPARE(f.dialogs.reports.size(), 1);
     const Report& report = f.dialogs.reports.last();
     QCOMPARE(report.caption, QStringLiteral("Paste from Clipboard"));
-    QCOMPARE(report.summary, QStringLiteral("2 channels imported, 1 row skipped"));
-    QVERIFY2(report.text().contains(QStringLiteral("Skipped, outside 136-174 MHz:\n  line 3")), qPrintable(report.text()));
+    QCOMPARE(report.summary,
+             QStringLiteral("2 channels imported, 1 row skipped; 2 channels in use replaced, 0 of them kept their settings"));
+    QVERIFY2(report.text().contains(QStringLiteral("Skipped, outside 136-174 MHz:\n  line 3, CB 27.185")),
+             qPrintable(report.text()));
     QCOMPARE(grid.rowTexts(20), (QStringList{"146.52000", "146.52000", "None", "None", "Low", "Yes"}));
     QCOMPARE(QString::fromStdString(LoadChannelName(f.app().image(), 20)), QStringLiteral("SIMPL"));
     QVERIFY(ReadChannel(f.app().image(), 21) == ReadChannel(original, 21)); // the skipped row's place
