@@ -476,13 +476,16 @@ void tst_ChannelList::dragAndDrop()
     f.action("mnuEdit_Undo")->trigger();
     QVERIFY(f.app().image() == original);
 
-    // Held below the rows, the list scrolls on by itself; Esc then drops nothing.
+    // Held below the rows, the list scrolls on by itself; off the grid no
+    // line shows, since nothing would be dropped there. Esc drops nothing.
     const int scroll = grid.verticalScrollBar()->value();
     const QPoint from = numberCenter(grid, 8);
     QTest::mousePress(numbers, Qt::LeftButton, {}, from);
     QTest::mouseMove(numbers, from + QPoint(0, 10));
     QTest::mouseMove(numbers, QPoint(from.x(), numbers->height() + 20));
     QTRY_VERIFY_WITH_TIMEOUT(grid.verticalScrollBar()->value() >= scroll + 3, 3000);
+    QVERIFY(!indicator->isVisible());
+    QTest::mouseMove(numbers, QPoint(from.x(), numbers->height() - 5));
     QVERIFY(indicator->isVisible());
     QTest::keyClick(&grid, Qt::Key_Escape);
     QVERIFY(!indicator->isVisible());
