@@ -62,12 +62,16 @@ std::string_view withoutBom(std::string_view text)
 std::string printable(std::string_view s)
 {
     constexpr std::size_t kMax = 24;
+    // Letters beyond ASCII stay (the text is UTF-8 by now), cut only where a character ends.
+    std::size_t end = std::min(s.size(), kMax);
+    while (end < s.size() && end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
+        --end;
     std::string out;
-    for (char c : s.substr(0, kMax)) {
+    for (char c : s.substr(0, end)) {
         const auto b = static_cast<unsigned char>(c);
-        out.push_back(b >= 0x20 && b < 0x7F ? c : '?');
+        out.push_back(b >= 0x80 || (b >= 0x20 && b < 0x7F) ? c : '?');
     }
-    if (s.size() > kMax)
+    if (s.size() > end)
         out += "...";
     return out;
 }

@@ -21,7 +21,7 @@ std::string_view trim(std::string_view s);
 std::string lower(std::string_view s);
 std::string upper(std::string_view s);
 
-// A field as a report may show it: printable ASCII, not too long.
+// A field as a report may show it: printable, not too long. UTF-8 in.
 std::string printable(std::string_view s);
 // The same in quotes.
 std::string shown(std::string_view s);

@@ -139,6 +139,20 @@ TEST(CsvFormats, EverySeparatorAndEncodingGivesTheSameImage)
     }
 }
 
+TEST(CsvFormats, AReportNamesRowsInTheFilesOwnLetters)
+{
+    for (const char* name : {"CAF\xC9", "CAF\xC3\x89"}) { // Windows-1252, UTF-8
+        RadioImage image = blankVhf();
+        const auto result = ImportChannelsCsv(image, std::string("Location,Name,Frequency\n1,") + name + ",480\n", kVhf);
+        ASSERT_FALSE(result.groups.empty());
+        EXPECT_EQ(result.groups[0].lines, std::vector<std::string>{"line 2, CAF\xC3\x89 480"});
+    }
+    // After a byte-order mark too, and a control character is no letter.
+    RadioImage image = blankVhf();
+    const auto result = ImportChannelsCsv(image, "\xEF\xBB\xBFLocation,Name,Frequency\n1,\xC9\x01,480\n", kVhf);
+    EXPECT_EQ(result.groups[0].lines, std::vector<std::string>{"line 2, \xC3\x89? 480"});
+}
+
 TEST(CsvFormats, CommaTextWhoseHeaderAlsoHoldsATabIsCommaSeparated)
 {
     RadioImage image = blankVhf();

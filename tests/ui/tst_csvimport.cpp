@@ -201,9 +201,14 @@ void tst_CsvImport::sizeLimitIsTheCommandLineOne()
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("The text on the clipboard is too large to be a channel list.")});
     QVERIFY(f.dialogs.reports.isEmpty());
     QVERIFY(f.app().image() == before);
-    // Just within the limit it is read.
+    // One byte over is too much; just within the limit it is read.
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(text.right(qsizetype(kMaxCsvBytes) + 1)));
+    f.action(QStringLiteral("mnuEdit_PasteFromClipboard"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QVERIFY(f.dialogs.reports.isEmpty());
     QGuiApplication::clipboard()->setText(QString::fromLatin1(text.right(qsizetype(kMaxCsvBytes))));
     f.action(QStringLiteral("mnuEdit_PasteFromClipboard"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 2);
     QCOMPARE(f.dialogs.reports.size(), 1);
 }
 
