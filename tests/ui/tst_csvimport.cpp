@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFile>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -272,9 +273,15 @@ void tst_CsvImport::placementDialog()
     QCOMPARE(own.result(), int(QDialog::Accepted));
     QCOMPARE(own.placement(), (CsvPlacement{true, 30}));
 
-    frmImportPlacement ordered(CsvPlacement{true, 1});
+    QVERIFY(!own.findChild<QLabel*>(QStringLiteral("lblWhy")));
+
+    const QString why = QStringLiteral("The list is numbered from 0, so its first row has no channel of its own.");
+    frmImportPlacement ordered(CsvPlacement{true, 1}, nullptr, why);
     ordered.show();
     QVERIFY(ordered.findChild<QRadioButton*>(QStringLiteral("optInOrder"))->isChecked());
+    auto* lblWhy = ordered.findChild<QLabel*>(QStringLiteral("lblWhy"));
+    QVERIFY(lblWhy && lblWhy->isVisible());
+    QCOMPARE(lblWhy->text(), why);
     QTest::keyClick(&ordered, Qt::Key_Escape);
     QCOMPARE(ordered.result(), int(QDialog::Rejected));
 }
