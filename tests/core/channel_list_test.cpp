@@ -1,3 +1,4 @@
+#include "channels/ChannelBlock.h"
 #include "channels/ChannelClipboard.h"
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelListOperations.h"

@@ -5,6 +5,7 @@
 //
 //   build/fuzz/tests/fuzz/fuzz_csv -max_len=8192 tests/data/csv
 
+#include "channels/ChannelBlock.h"
 #include "channels/ChannelClipboard.h"
 #include "channels/ChannelCsv.h"
 #include "image/ChannelMaps.h"

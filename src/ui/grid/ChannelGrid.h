@@ -1,6 +1,6 @@
 #pragma once
 
-#include "channels/ChannelClipboard.h"
+#include "channels/ChannelBlock.h"
 #include "channels/ChannelListOperations.h"
 
 #include <QStringList>

@@ -6,6 +6,7 @@
 
 #include "ui/grid/ChannelGrid.h"
 
+#include "channels/ChannelBlock.h"
 #include "channels/ChannelClipboard.h"
 #include "image/modMain.h"
 #include "ui/dialogs/UserDialogs.h"
