@@ -2,6 +2,7 @@
 
 #include "channels/ChannelCsv.h"
 #include "channels/CsvReader.h"
+#include "channels/CsvText.h"
 #include "channels/RowOperations.h"
 
 #include <algorithm>
@@ -93,17 +94,12 @@ std::string ChannelsCsvText(const RadioImage& image, const ChannelSelection& cha
 }
 RenumberedRows RenumberCsvRows(std::string_view text, int first)
 {
-    text = csv::withoutBom(text);
-    // A spreadsheet puts tab-separated cells on the clipboard.
-    std::string_view firstLine = text;
-    while (!firstLine.empty() && (firstLine.front() == '#' || firstLine.front() == '\r' || firstLine.front() == '\n')) {
-        const std::size_t end = firstLine.find('\n');
-        firstLine = end == std::string_view::npos ? std::string_view() : firstLine.substr(end + 1);
-    }
-    firstLine = firstLine.substr(0, firstLine.find_first_of("\r\n"));
-    const char separator =
-        firstLine.find('\t') != std::string_view::npos && firstLine.find(',') == std::string_view::npos ? '\t' : ',';
-    std::vector<Line> lines = splitLines(text, separator);
+    // A spreadsheet puts tab-separated cells on the clipboard, or
+    // semicolons where the comma is the decimal mark: the rows go back to
+    // the import with the separator they came with.
+    const csv::CsvText prepared = csv::PrepareCsvText(text);
+    const char separator = prepared.separator;
+    std::vector<Line> lines = splitLines(prepared.utf8, separator);
 
     RenumberedRows result;
     int location = -1;
@@ -141,8 +137,8 @@ RenumberedRows RenumberCsvRows(std::string_view text, int first)
         }
         for (std::size_t i = 0; i < line.fields.size(); ++i) {
             if (i > 0)
-                out += ',';
-            out += csv::quotedField(line.fields[i]);
+                out += separator;
+            out += csv::quotedField(line.fields[i], separator);
         }
         out += '\n';
     }

@@ -44,6 +44,8 @@ struct CsvImportResult {
     int imported = 0;    // channels written
     int receiveOnly = 0; // of those, with transmit inhibited
     int skipped = 0;     // rows not used
+    int replaced = 0;    // of the channels written, those that were in use
+    int keptSettings = 0; // of those, with the same frequencies: radio-only settings kept
     bool changed = false; // the image differs from before
 };
 
@@ -51,14 +53,21 @@ struct CsvImportResult {
 // grid would for a new channel, then sets power, bandwidth, tones, scan and
 // transmit inhibit from the row and stores its name. Rows that cannot be
 // used change nothing; a text with no usable row leaves the image as it
-// was. Accepts LF or CRLF, a byte-order mark, "#" comment lines, quoted
-// fields and columns in any order. This is the one way a channel list text
-// gets into the image, whether it came from a file or elsewhere.
-CsvImportResult ImportChannelsCsv(RadioImage& image, std::string_view text, const BandLimits& band,
+// was. Accepts LF, CRLF or CR, "#" comment lines, quoted fields, columns in
+// any order separated by commas, semicolons or tabs, in UTF-8 (with or
+// without a byte-order mark), UTF-16 with one, or Windows-1252. This is the
+// one way a channel list text gets into the image, whether it came from a
+// file or elsewhere.
+CsvImportResult ImportChannelsCsv(RadioImage& image, std::string_view bytes, const BandLimits& band,
                                   const CsvPlacement& placement = {});
 
+// Why these bytes are no channel list whatever the placement ("No channel
+// was imported: the columns are separated by '|', which is not read."), or
+// "" when they may be one. Asked before the user is asked anything.
+std::string CsvRefusal(std::string_view bytes);
+
 // The smallest Location the list's rows give, if any row gives one.
-std::optional<int> CsvSmallestLocation(std::string_view text);
+std::optional<int> CsvSmallestLocation(std::string_view bytes);
 
 // The summary, and with `details` a blank line and each group: its heading,
 // then its lines indented by two blanks. The same text as the report

@@ -94,13 +94,17 @@ std::string ExportChannelsCsv(const RadioImage& image)
         std::string rxCode = "023";
         std::string polarity = "NN";
         std::string cross = "Tone->Tone";
+        // DtcsCode is the one code of every mode but Cross "DTCS->DTCS",
+        // whose receive code alone goes in RxDtcsCode; RxDtcsCode also
+        // repeats a receive code for readers that look for it there.
+        if (decode.kind == ToneKind::Dcs) {
+            txCode = decode.value;
+            rxCode = decode.value;
+            polarity[1] = decode.polarity;
+        }
         if (encode.kind == ToneKind::Dcs) {
             txCode = encode.value;
             polarity[0] = encode.polarity;
-        }
-        if (decode.kind == ToneKind::Dcs) {
-            rxCode = decode.value;
-            polarity[1] = decode.polarity;
         }
         if (encode.kind == ToneKind::Ctcss)
             rTone = encode.value;
@@ -116,8 +120,8 @@ std::string ExportChannelsCsv(const RadioImage& image)
         } else if (encode.kind == ToneKind::Dcs && decode.kind == ToneKind::Dcs && encode.value == decode.value) {
             tone = "DTCS";
         } else {
-            // Two different DCS codes go as Cross too: many readers take
-            // DTCS as one code both ways and would lose the receive code.
+            // Two different DCS codes go as Cross "DTCS->DTCS": DTCS is one
+            // code both ways.
             tone = "Cross";
             const auto side = [](ToneKind k) { return k == ToneKind::Ctcss ? "Tone" : k == ToneKind::Dcs ? "DTCS" : ""; };
             cross = std::string(side(encode.kind)) + "->" + side(decode.kind);

@@ -3,6 +3,7 @@
 #include "channels/ChannelRecord.h"
 #include "channels/CsvReader.h"
 #include "channels/CsvRowPlan.h"
+#include "channels/CsvText.h"
 #include "image/Bcd.h"
 #include "image/ChannelMaps.h"
 #include "image/FrequencyRules.h"
@@ -18,26 +19,25 @@ namespace {
 
 using namespace csv;
 
-// Writes a channel as the grid creates one from its RX and TX texts, then
-// the row's own settings. Over a channel in use, what the layout has no
-// column for (beat shift, scrambler, BCL, VOX, the two uninterpreted bytes,
-// and the name when the file has no Name column) stays as it was, so
-// importing a list exported from the same image changes nothing.
-void writeChannel(RadioImage& image, int ch, const ChannelPlan& p)
+// How a row met the channel it went into.
+enum class Replaced { Empty, New, SameFrequencies };
+
+// The row becomes the whole channel, as the grid creates one from its RX
+// and TX texts, then the row's own settings; what the layout has no column
+// for (beat shift, scrambler, BCL, VOX, the two uninterpreted bytes) is a
+// new channel's. Only over a channel with the same RX and TX - a list
+// brought back from a spreadsheet - those, and the name when the list has
+// no Name column, stay as they were.
+Replaced writeChannel(RadioImage& image, int ch, const ChannelPlan& p)
 {
     const int base = Addr::channelBase(ch);
     const bool wasInUse = ReadChannelInUse(image, ch);
+    std::array<std::uint8_t, 16> oldRecord{};
     const auto row = image.row(ch);
-    const std::array<std::uint8_t, 16> oldRecord = [&] {
-        std::array<std::uint8_t, 16> r{};
-        std::copy(row.begin(), row.end(), r.begin());
-        return r;
-    }();
-    const unsigned kept[] = {ChannelRecord::BeatShift.get(image, base), ChannelRecord::ScrambleMode.get(image, base),
-                             ChannelRecord::Bcl.get(image, base), ChannelRecord::Vox.get(image, base)};
+    std::copy(row.begin(), row.end(), oldRecord.begin());
     const std::string oldName = LoadChannelName(image, ch);
-    const bool sameRx = wasInUse && BcdFrequencyText(image, base + ChannelRecord::RxFreq) == p.rxText;
-    const unsigned oldRaster = ChannelRecord::RasterBits.get(image, base);
+    const std::int64_t oldRx = BcdValue(image, base + ChannelRecord::RxFreq);
+    const std::int64_t oldTx = TxFrequencyUnits(image, ch);
     const unsigned oldDuplex = ChannelRecord::Duplex.get(image, base);
     const bool oldTxStop = ChannelRecord::TxStop.get(image, base) != 0;
     const std::int64_t oldOffset = BcdValue(image, base + ChannelRecord::TxOffset);
@@ -66,25 +66,75 @@ void writeChannel(RadioImage& image, int ch, const ChannelPlan& p)
     image.set(base + ChannelRecord::EncodeTone, encode.lo);
     image.set(base + ChannelRecord::EncodeTone + 1, encode.hi);
     SetChannelScan(image, ch, p.scan);
-    StoreChannelName(image, ch, (p.hasName || !wasInUse) ? p.name : oldName);
+    StoreChannelName(image, ch, p.name);
 
-    if (wasInUse) {
-        ChannelRecord::BeatShift.set(image, base, kept[0]);
-        ChannelRecord::ScrambleMode.set(image, base, kept[1]);
-        ChannelRecord::Bcl.set(image, base, kept[2]);
-        ChannelRecord::Vox.set(image, base, kept[3]);
-        image.set(base + 0xE, oldRecord[0xE]);
-        image.set(base + 0xF, oldRecord[0xF]);
-        if (sameRx)
-            ChannelRecord::RasterBits.set(image, base, oldRaster);
-        // Our own export of a receive-only channel that keeps an offset
-        // says "off" with that offset; the direction only the channel knows.
-        if (p.txStop && oldTxStop && sameRx && oldDuplex != 0 && p.offOffsetUnits == oldOffset) {
-            ChannelRecord::Duplex.set(image, base, oldDuplex);
-            for (int i = 0; i < 4; ++i)
-                image.set(base + ChannelRecord::TxOffset + i, oldRecord[ChannelRecord::TxOffset + i]);
-        }
+    if (!wasInUse)
+        return Replaced::Empty;
+    const std::int64_t rx = BcdValue(image, base + ChannelRecord::RxFreq);
+    // Our own export of a receive-only channel that keeps an offset says
+    // "off" with that offset; the direction only the channel knows.
+    const bool sameOffOffset = p.txStop && oldTxStop && oldDuplex != 0 && p.offOffsetUnits == oldOffset;
+    if (rx != oldRx || (TxFrequencyUnits(image, ch) != oldTx && !sameOffOffset))
+        return Replaced::New;
+
+    constexpr std::uint8_t kRadioOnlyMode = 0x3C; // beat shift, scrambler
+    constexpr std::uint8_t kRadioOnlyFlags = 0xCF; // BCL, VOX, raster bits
+    const auto keep = [&](int offset, std::uint8_t mask) {
+        image.set(base + offset, static_cast<std::uint8_t>((image.at(base + offset) & ~mask) | (oldRecord[offset] & mask)));
+    };
+    keep(ChannelRecord::ModeByte, kRadioOnlyMode);
+    keep(ChannelRecord::FlagByte, kRadioOnlyFlags);
+    image.set(base + 0xE, oldRecord[0xE]);
+    image.set(base + 0xF, oldRecord[0xF]);
+    if (sameOffOffset) {
+        ChannelRecord::Duplex.set(image, base, oldDuplex);
+        for (int i = 0; i < 4; ++i)
+            image.set(base + ChannelRecord::TxOffset + i, oldRecord[ChannelRecord::TxOffset + i]);
     }
+    if (!p.hasName)
+        StoreChannelName(image, ch, oldName);
+    return Replaced::SameFrequencies;
+}
+
+// The row as the report names it: its name and frequency as the file has them.
+std::string rowLabel(const Row& row)
+{
+    std::string label;
+    for (Column c : {ColName, ColFrequency}) {
+        const std::string text = printable(row.get(c));
+        if (text.empty())
+            continue;
+        if (!label.empty())
+            label += ' ';
+        label += text;
+    }
+    return label;
+}
+
+// In a file separated by semicolons the numbers may carry a decimal comma.
+void takeDecimalCommas(std::vector<std::string>& fields, const ColumnIndex& index)
+{
+    for (Column c : {ColFrequency, ColOffset, ColRToneFreq, ColCToneFreq, ColPower}) {
+        const int i = index[c];
+        if (i >= 0 && static_cast<std::size_t>(i) < fields.size())
+            std::replace(fields[static_cast<std::size_t>(i)].begin(), fields[static_cast<std::size_t>(i)].end(), ',',
+                         '.');
+    }
+}
+
+// Why a text cannot be read as a channel list at all, or "".
+std::string refusalOf(const CsvText& prepared, const std::vector<std::string>* header, bool needLocation)
+{
+    if (!header)
+        return "No channel was imported: the file holds no lines.";
+    const ColumnIndex index = ColumnsOf(*header);
+    if (index[ColFrequency] >= 0 && (!needLocation || index[ColLocation] >= 0))
+        return {};
+    if (prepared.unreadSeparator != 0)
+        return std::string("No channel was imported: the columns are separated by '") + prepared.unreadSeparator +
+               "', which is not read.";
+    return needLocation ? "No channel was imported: the first line does not name the columns Location and Frequency."
+                        : "No channel was imported: the first line does not name the column Frequency.";
 }
 
 std::string summaryOf(const CsvImportResult& r)
@@ -94,31 +144,39 @@ std::string summaryOf(const CsvImportResult& r)
         s += ", " + std::to_string(r.receiveOnly) + " receive-only";
     if (r.skipped > 0)
         s += ", " + plural(r.skipped, "row", "rows") + " skipped";
+    if (r.replaced > 0)
+        s += "; " + plural(r.replaced, "channel in use", "channels in use") + " replaced, " +
+             std::to_string(r.keptSettings) + " of them kept their settings";
     return s;
 }
 
 } // namespace
 
-CsvImportResult ImportChannelsCsv(RadioImage& image, std::string_view text, const BandLimits& band,
+std::string CsvRefusal(std::string_view bytes)
+{
+    const CsvText prepared = PrepareCsvText(bytes);
+    CsvReader reader(prepared.utf8, prepared.separator);
+    std::vector<std::string> fields;
+    int line = 0;
+    const bool any = reader.next(fields, line);
+    return refusalOf(prepared, any ? &fields : nullptr, false);
+}
+
+CsvImportResult ImportChannelsCsv(RadioImage& image, std::string_view bytes, const BandLimits& band,
                                   const CsvPlacement& placement)
 {
     CsvImportResult result;
     const RadioImage before = image;
 
-    CsvReader reader(text);
+    const CsvText prepared = PrepareCsvText(bytes);
+    CsvReader reader(prepared.utf8, prepared.separator);
     std::vector<std::string> fields;
     int line = 0;
-    if (!reader.next(fields, line)) {
-        result.summary = "No channel was imported: the file holds no lines.";
+    const bool any = reader.next(fields, line);
+    result.summary = refusalOf(prepared, any ? &fields : nullptr, !placement.inOrder);
+    if (!result.summary.empty())
         return result;
-    }
     const ColumnIndex index = ColumnsOf(fields);
-    if (index[ColFrequency] < 0 || (!placement.inOrder && index[ColLocation] < 0)) {
-        result.summary = placement.inOrder
-                             ? "No channel was imported: the first line does not name the column Frequency."
-                             : "No channel was imported: the first line does not name the columns Location and Frequency.";
-        return result;
-    }
 
     CsvReportBuilder report;
     std::array<int, kChannelCount + 1> importedFrom{};
@@ -126,6 +184,8 @@ CsvImportResult ImportChannelsCsv(RadioImage& image, std::string_view text, cons
     int rows = 0;
     while (reader.next(fields, line)) {
         ++rows;
+        if (prepared.decimalComma())
+            takeDecimalCommas(fields, index);
         const Row row{index, fields};
         std::string reason;
         int channel = 0;
@@ -150,16 +210,25 @@ CsvImportResult ImportChannelsCsv(RadioImage& image, std::string_view text, cons
             reason = "channel already taken by an earlier line";
         if (!reason.empty()) {
             ++result.skipped;
-            report.skipped(reason, line);
+            report.skipped(reason, line, rowLabel(row));
             continue;
         }
         importedFrom[static_cast<std::size_t>(channel)] = line;
-        writeChannel(image, channel, plan);
+        const Replaced replaced = writeChannel(image, channel, plan);
         ++result.imported;
         if (plan.txStop)
             ++result.receiveOnly;
+        if (replaced != Replaced::Empty)
+            ++result.replaced;
+        if (replaced == Replaced::SameFrequencies)
+            ++result.keptSettings;
         for (const auto& n : notes)
             report.note(n, channel);
+        if (replaced == Replaced::New)
+            report.note("Channels in use replaced, with a new channel's beat shift, option, BCL and VOX:", channel);
+        else if (replaced == Replaced::SameFrequencies)
+            report.note("Channels in use with the same frequencies, their beat shift, option, BCL and VOX kept:",
+                        channel);
     }
 
     result.changed = image != before;
@@ -170,12 +239,27 @@ CsvImportResult ImportChannelsCsv(RadioImage& image, std::string_view text, cons
         result.summary = "No channel was imported: the file has no channel rows.";
     else
         result.summary = "No channel was imported: no row of the file could be used.";
+    if (const auto& open = reader.openQuote()) {
+        // Whatever followed the quote went into one field: say so first, in the summary too.
+        const std::string first = std::to_string(open->firstLine);
+        const std::string what =
+            "line " + first + ": a quote is not closed; " +
+            (open->lastLine > open->firstLine ? "lines " + first + "-" + std::to_string(open->lastLine) + " were"
+                                              : "the rest of line " + first + " was") +
+            " read as one field";
+        result.summary += "; " + what;
+        std::vector<std::string> lines;
+        if (open->lastLine > open->firstLine)
+            lines.push_back("no row after line " + first + " was read");
+        result.groups.insert(result.groups.begin(), CsvReportGroup{what + ":", lines});
+    }
     return result;
 }
 
-std::optional<int> CsvSmallestLocation(std::string_view text)
+std::optional<int> CsvSmallestLocation(std::string_view bytes)
 {
-    CsvReader reader(text);
+    const CsvText prepared = PrepareCsvText(bytes);
+    CsvReader reader(prepared.utf8, prepared.separator);
     std::vector<std::string> fields;
     int line = 0;
     if (!reader.next(fields, line))

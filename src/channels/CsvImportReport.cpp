@@ -13,6 +13,8 @@ constexpr std::size_t kMaxKinds = 40;
 constexpr std::size_t kMaxRangesKept = 400;
 constexpr std::size_t kMaxRangesShown = 60;
 constexpr std::size_t kLineWidth = 72;
+// Skipped rows named one to a line before the rest go as ranges.
+constexpr std::size_t kMaxNamed = 5;
 
 std::vector<std::pair<int, int>> merged(std::vector<std::pair<int, int>> ranges)
 {
@@ -34,18 +36,21 @@ std::string rangeText(const std::pair<int, int>& r)
 
 } // namespace
 
-void CsvReportBuilder::skipped(const std::string& reason, int line)
+void CsvReportBuilder::skipped(const std::string& reason, int line, const std::string& label)
 {
-    add(skips_, "Skipped, " + reason + ":", "Skipped for other reasons:", "line", "lines", line);
+    Kind& kind = add(skips_, "Skipped, " + reason + ":", "Skipped for other reasons:", "line", "lines", line, true);
+    if (kind.named.size() < kMaxNamed)
+        kind.named.emplace_back(line, "line " + std::to_string(line) + (label.empty() ? "" : ", " + label));
 }
 
 void CsvReportBuilder::note(const std::string& heading, int channel)
 {
-    add(notes_, heading, "Other changes on the way:", "channel", "channels", channel);
+    add(notes_, heading, "Other changes on the way:", "channel", "channels", channel, false);
 }
 
-void CsvReportBuilder::add(std::vector<Kind>& kinds, const std::string& heading, const std::string& overflow,
-                           const char* one, const char* many, int number)
+CsvReportBuilder::Kind& CsvReportBuilder::add(std::vector<Kind>& kinds, const std::string& heading,
+                                              const std::string& overflow, const char* one, const char* many,
+                                              int number, bool nameIt)
 {
     const auto find = [&](const std::string& h) {
         return std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.heading == h; });
@@ -56,10 +61,12 @@ void CsvReportBuilder::add(std::vector<Kind>& kinds, const std::string& heading,
         const std::string& name = kinds.size() + 1 < kMaxKinds ? heading : overflow;
         it = find(name);
         if (it == kinds.end()) {
-            kinds.push_back({name, one, many, {}, 0});
+            kinds.push_back({name, one, many, {}, 0, {}});
             it = kinds.end() - 1;
         }
     }
+    if (nameIt && it->named.size() < kMaxNamed)
+        return *it;
     auto& ranges = it->ranges;
     if (!ranges.empty() && number >= ranges.back().first && number <= ranges.back().second + 1)
         ranges.back().second = std::max(ranges.back().second, number);
@@ -67,6 +74,7 @@ void CsvReportBuilder::add(std::vector<Kind>& kinds, const std::string& heading,
         ranges.emplace_back(number, number);
     else
         ++it->dropped;
+    return *it;
 }
 
 CsvReportGroup CsvReportBuilder::group(const Kind& kind)
@@ -77,7 +85,12 @@ CsvReportGroup CsvReportBuilder::group(const Kind& kind)
         count += r.second - r.first + 1;
 
     CsvReportGroup g{kind.heading, {}};
-    std::string line = count == 1 ? kind.one : kind.many;
+    for (const auto& n : kind.named)
+        g.lines.push_back(n.second);
+    if (count == 0)
+        return g;
+    std::string line = kind.named.empty() ? (count == 1 ? kind.one : kind.many)
+                                          : "and " + std::to_string(count) + " more: " + (count == 1 ? kind.one : kind.many);
     int shownCount = 0;
     for (std::size_t i = 0; i < ranges.size() && i < kMaxRangesShown; ++i) {
         std::string piece = rangeText(ranges[i]);

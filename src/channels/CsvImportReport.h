@@ -1,8 +1,9 @@
 #pragma once
 
 // What an import did, by kind rather than by row: each kind of event is one
-// heading with the channels or lines it concerns as ranges ("channels 1-46",
-// "lines 60-99"), so a long list still reads at a glance.
+// heading with the channels it concerns as ranges ("channels 1-46"), so a
+// long list still reads at a glance. A row that was not used is named as
+// the file has it ("line 12, OE1XUU 145.6125"), since its channel is none.
 
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ struct CsvReportGroup {
 
 class CsvReportBuilder {
 public:
-    // A row not used: the heading becomes "Skipped, <reason>:", listing lines.
-    void skipped(const std::string& reason, int line);
+    // A row not used: the heading becomes "Skipped, <reason>:", listing
+    // lines, each with `label` (the row's name and frequency) when it has one.
+    void skipped(const std::string& reason, int line, const std::string& label = {});
     // Something said about an imported channel, listing channels.
     void note(const std::string& heading, int channel);
 
@@ -32,9 +34,11 @@ private:
         const char* many;
         std::vector<std::pair<int, int>> ranges; // as added; merged when shown
         int dropped = 0;                          // numbers beyond what is kept
+        // Lines named one by one, first come; the ranges hold the rest.
+        std::vector<std::pair<int, std::string>> named;
     };
-    static void add(std::vector<Kind>& kinds, const std::string& heading, const std::string& overflow,
-                    const char* one, const char* many, int number);
+    static Kind& add(std::vector<Kind>& kinds, const std::string& heading, const std::string& overflow,
+                     const char* one, const char* many, int number, bool nameIt);
     static CsvReportGroup group(const Kind& kind);
 
     std::vector<Kind> skips_;

@@ -35,9 +35,10 @@ std::string upper(std::string_view s)
     return out;
 }
 
-std::string quotedField(std::string_view s)
+std::string quotedField(std::string_view s, char separator)
 {
-    const bool quote = s.find_first_of(",\"\r\n") != std::string_view::npos ||
+    const bool quote = s.find_first_of("\"\r\n") != std::string_view::npos ||
+                       s.find(separator) != std::string_view::npos ||
                        (!s.empty() && (isBlank(s.front()) || isBlank(s.back()) || s.front() == '#'));
     if (!quote)
         return std::string(s);
@@ -58,18 +59,24 @@ std::string_view withoutBom(std::string_view text)
     return text;
 }
 
-std::string shown(std::string_view s)
+std::string printable(std::string_view s)
 {
     constexpr std::size_t kMax = 24;
+    // Letters beyond ASCII stay (the text is UTF-8 by now), cut only where a character ends.
+    std::size_t end = std::min(s.size(), kMax);
+    while (end < s.size() && end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
+        --end;
     std::string out;
-    for (char c : s.substr(0, kMax)) {
+    for (char c : s.substr(0, end)) {
         const auto b = static_cast<unsigned char>(c);
-        out.push_back(b >= 0x20 && b < 0x7F ? c : '?');
+        out.push_back(b >= 0x80 || (b >= 0x20 && b < 0x7F) ? c : '?');
     }
-    if (s.size() > kMax)
+    if (s.size() > end)
         out += "...";
-    return "\"" + out + "\"";
+    return out;
 }
+
+std::string shown(std::string_view s) { return "\"" + printable(s) + "\""; }
 
 std::string plural(int n, const char* one, const char* many)
 {
@@ -114,7 +121,7 @@ std::string mhz6FromHertz(std::int64_t hertz)
     return (negative ? "-" : "") + std::to_string(a / kHertzPerMHz) + "." + frac;
 }
 
-CsvReader::CsvReader(std::string_view text) : text_(withoutBom(text)) {}
+CsvReader::CsvReader(std::string_view text, char separator) : text_(withoutBom(text)), separator_(separator) {}
 
 bool CsvReader::next(std::vector<std::string>& fields, int& line)
 {
@@ -163,6 +170,7 @@ void CsvReader::readRecord(std::vector<std::string>& fields)
     std::string field;
     bool inQuotes = false;
     bool quoted = false;
+    int quoteLine = 0;
     const auto push = [&] {
         if (fields.size() < kMaxFields)
             fields.push_back(std::move(field));
@@ -192,7 +200,7 @@ void CsvReader::readRecord(std::vector<std::string>& fields)
             ++pos_;
             continue;
         }
-        if (c == ',') {
+        if (c == separator_) {
             push();
             ++pos_;
         } else if (c == '\r' || c == '\n') {
@@ -204,11 +212,17 @@ void CsvReader::readRecord(std::vector<std::string>& fields)
             field.clear();
             inQuotes = true;
             quoted = true;
+            quoteLine = line_;
             ++pos_;
         } else {
             append(c);
             ++pos_;
         }
+    }
+    if (inQuotes) {
+        // A line end at the very end of the text starts no line of its own.
+        const bool endsWithLineEnd = !text_.empty() && (text_.back() == '\n' || text_.back() == '\r');
+        openQuote_ = OpenQuote{quoteLine, endsWithLineEnd ? line_ - 1 : line_};
     }
     push(); // the last record may lack its line end, or its closing quote
 }

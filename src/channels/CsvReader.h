@@ -21,13 +21,15 @@ std::string_view trim(std::string_view s);
 std::string lower(std::string_view s);
 std::string upper(std::string_view s);
 
-// A field as it may be quoted in a report: printable ASCII, not too long.
+// A field as a report may show it: printable, not too long. UTF-8 in.
+std::string printable(std::string_view s);
+// The same in quotes.
 std::string shown(std::string_view s);
 
-// A field as a CSV line holds it: quoted when it has a comma, a quote or a
-// line break, blanks at either end or a leading "#", which a reader would
-// otherwise split, trim or take for a comment.
-std::string quotedField(std::string_view s);
+// A field as a CSV line holds it: quoted when it has the separator, a
+// quote or a line break, blanks at either end or a leading "#", which a
+// reader would otherwise split, trim or take for a comment.
+std::string quotedField(std::string_view s, char separator = ',');
 
 // Drops a UTF-8 byte-order mark in front of the text.
 std::string_view withoutBom(std::string_view text);
@@ -51,11 +53,19 @@ public:
     static constexpr std::size_t kMaxFields = 64;
     static constexpr std::size_t kMaxFieldLength = 256;
 
-    explicit CsvReader(std::string_view text);
+    explicit CsvReader(std::string_view text, char separator = ',');
 
     // The next record that is neither a "#" comment nor blank; `line` is
     // the line it starts on.
     bool next(std::vector<std::string>& fields, int& line);
+
+    // A quote that the text never closes takes the rest of the text into
+    // its field: the line it opened on and the last line, once read.
+    struct OpenQuote {
+        int firstLine = 0;
+        int lastLine = 0;
+    };
+    const std::optional<OpenQuote>& openQuote() const { return openQuote_; }
 
 private:
     bool consumeLineEnd();
@@ -63,8 +73,10 @@ private:
     void readRecord(std::vector<std::string>& fields);
 
     std::string_view text_;
+    char separator_;
     std::size_t pos_ = 0;
     int line_ = 1;
+    std::optional<OpenQuote> openQuote_;
 };
 
 } // namespace ostrilo::csv

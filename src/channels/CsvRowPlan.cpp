@@ -182,14 +182,17 @@ private:
         char polarity = 'N';
     };
 
+    // The tone columns as the common layout means them: DtcsCode is the one
+    // code of "DTCS" both ways, and RxDtcsCode counts only for the receive
+    // side of Cross "DTCS->DTCS" (other tools leave 023 in it on every row).
     void tones(const Row& row, ChannelPlan& p)
     {
         const std::string mode = lower(row.get(ColTone));
         const std::string_view rTone = row.get(ColRToneFreq);
         const std::string_view cTone = row.get(ColCToneFreq);
-        const std::string_view txCode = row.get(ColDtcsCode);
+        const std::string_view code = row.get(ColDtcsCode);
         // Files from before RxDtcsCode existed carry one code for both ways.
-        const std::string_view rxCode = row.get(ColRxDtcsCode).empty() ? txCode : row.get(ColRxDtcsCode);
+        const std::string_view rxCode = row.get(ColRxDtcsCode).empty() ? code : row.get(ColRxDtcsCode);
 
         Side tx;
         Side rx;
@@ -200,35 +203,40 @@ private:
             tx = {ToneKind::Ctcss, cTone};
             rx = {ToneKind::Ctcss, cTone};
         } else if (mode == "dtcs") {
-            tx = {ToneKind::Dcs, txCode};
-            rx = {ToneKind::Dcs, rxCode};
+            tx = {ToneKind::Dcs, code};
+            rx = {ToneKind::Dcs, code};
+        } else if (mode == "tsql-r") {
+            rx = {ToneKind::Ctcss, cTone};
+        } else if (mode == "dtcs-r") {
+            rx = {ToneKind::Dcs, code};
         } else if (mode == "cross") {
-            const std::string cross = lower(row.get(ColCrossMode));
-            const auto arrow = cross.find("->");
-            const auto kindOf = [](std::string_view s) -> std::optional<ToneKind> {
-                s = trim(s);
-                if (s.empty())
-                    return ToneKind::None;
-                if (s == "tone")
-                    return ToneKind::Ctcss;
-                if (s == "dtcs")
-                    return ToneKind::Dcs;
-                return std::nullopt;
+            struct Cross {
+                std::string_view name;
+                Side tx;
+                Side rx;
             };
-            std::optional<ToneKind> left;
-            std::optional<ToneKind> right;
-            if (arrow != std::string::npos) {
-                left = kindOf(std::string_view(cross).substr(0, arrow));
-                right = kindOf(std::string_view(cross).substr(arrow + 2));
-            }
-            if (!left || !right || (*left == ToneKind::None && *right == ToneKind::None)) {
+            const Cross kinds[] = {
+                {"tone->tone", {ToneKind::Ctcss, rTone}, {ToneKind::Ctcss, cTone}},
+                {"tone->dtcs", {ToneKind::Ctcss, rTone}, {ToneKind::Dcs, code}},
+                {"dtcs->tone", {ToneKind::Dcs, code}, {ToneKind::Ctcss, cTone}},
+                {"->tone", {}, {ToneKind::Ctcss, cTone}},
+                {"->dtcs", {}, {ToneKind::Dcs, code}},
+                {"dtcs->", {ToneKind::Dcs, code}, {}},
+                {"dtcs->dtcs", {ToneKind::Dcs, code}, {ToneKind::Dcs, rxCode}},
+                {"tone->", {ToneKind::Ctcss, rTone}, {}},
+            };
+            std::string cross;
+            for (char c : lower(row.get(ColCrossMode)))
+                if (!isBlank(c))
+                    cross.push_back(c);
+            const auto it = std::find_if(std::begin(kinds), std::end(kinds),
+                                         [&](const Cross& k) { return k.name == cross; });
+            if (it == std::end(kinds)) {
                 note("Cross mode " + shown(row.get(ColCrossMode)) + " is unknown, imported without tones:");
                 return;
             }
-            if (*left != ToneKind::None)
-                tx = {*left, *left == ToneKind::Ctcss ? rTone : txCode};
-            if (*right != ToneKind::None)
-                rx = {*right, *right == ToneKind::Ctcss ? cTone : rxCode};
+            tx = it->tx;
+            rx = it->rx;
         } else {
             note("Tone mode " + shown(row.get(ColTone)) + " is unknown, imported without tones:");
             return;

@@ -3,6 +3,7 @@
 // What the channel list tests share: the fixture files, records as hex and
 // a blank VHF image.
 
+#include "channels/CsvImportReport.h"
 #include "image/ChannelMaps.h"
 #include "image/ModelCode.h"
 #include "image/RadioImage.h"
@@ -15,6 +16,17 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace ostrilo {
+// Report groups as text in a failure message.
+inline void PrintTo(const CsvReportGroup& g, std::ostream* os)
+{
+    *os << "{\"" << g.heading << "\"";
+    for (const auto& l : g.lines)
+        *os << ", \"" << l << "\"";
+    *os << "}";
+}
+} // namespace ostrilo
 
 namespace ostrilo::csvtest {
 

@@ -1,3 +1,4 @@
+#include "channels/ChannelBlock.h"
 #include "channels/ChannelClipboard.h"
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelListOperations.h"
@@ -267,7 +268,11 @@ TEST(ChannelClipboard, RowsAreRenumberedInOrderFromTheFirstChannel)
         {"our own copy", "Location,Name,Frequency\n7,A,145.0\n9,B,146.0\n", 20,
          "Location,Name,Frequency\n20,A,145.0\n21,B,146.0\n", 2, 0},
         {"a spreadsheet: tabs, CRLF, a quoted cell", "Name\tLocation\tFrequency\r\n\"A,1\"\t1\t145.0\r\nB\t\t146.0\r\n", 1,
-         "Name,Location,Frequency\n\"A,1\",1,145.0\nB,2,146.0\n", 2, 0},
+         "Name\tLocation\tFrequency\nA,1\t1\t145.0\nB\t2\t146.0\n", 2, 0},
+        {"semicolons, decimal commas left to the import", "Location;Name;Frequency\n7;\"A;B\";145,5\n", 3,
+         "Location;Name;Frequency\n3;\"A;B\";145,5\n", 1, 0},
+        {"commas, with a tab in the header too", "Location,Name\t,Frequency\n7,A\t,145.0\n", 3,
+         "Location,\"Name\t\",Frequency\n3,\"A\t\",145.0\n", 1, 0},
         {"no Location column", "Frequency,Name\n145.0,A\n", 5, "Location,Frequency,Name\n5,145.0,A\n", 1, 0},
         {"short row", "Frequency,Name,Location\n145.0\n", 5, "Frequency,Name,Location\n145.0,,5\n", 1, 0},
         {"past 128", "Location,Frequency\n1,145.0\n2,146.0\n3,147.0\n", 127,
@@ -307,6 +312,95 @@ TEST(ChannelClipboard, CopiedChannelsImportUnderTheirNewNumbers)
     }
     EXPECT_EQ(raw(target, 63), raw(before, 63));
     EXPECT_EQ(raw(target, 59), raw(before, 59));
+}
+
+TEST(ChannelBlock, TheExactFormReadsBackAndRefusesAnythingElse)
+{
+    RadioImage image = filledImage();
+    SetChannelScan(image, 2, false);
+    const ChannelBlock block = ChannelBlockOf(image, {2, 3, 128});
+    const std::string bytes = EncodeChannelBlock(block);
+    EXPECT_EQ(DecodeChannelBlock(bytes), block);
+    EXPECT_EQ(block.numbers, (std::vector<int>{2, 3, 128}));
+    EXPECT_EQ(block.band, image.at(Addr::BandCharacter));
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"empty", ""},
+        {"CSV text", "Location,Frequency\n1,145.5\n"},
+        {"cut short", bytes.substr(0, bytes.size() - 1)},
+        {"one byte more", bytes + "x"},
+        {"no channels", std::string(bytes.substr(0, 19)) + bytes[19] + '\0'},
+        {"channel number 0", [&] { std::string b = bytes; b[21] = '\0'; return b; }()},
+        {"a bit that is neither", [&] { std::string b = bytes; b[21 + 17] = '\2'; return b; }()},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(DecodeChannelBlock(c.bytes), std::nullopt) << c.what;
+}
+
+TEST(ChannelBlock, ChannelsOutsideTheTargetBandAreFoundByRxOrTx)
+{
+    RadioImage image = filledImage();
+    const BandLimits vhf = BandLimitsFor(kBandVhf);
+    const struct {
+        const char* rx;
+        const char* offset;
+        unsigned duplex;
+        bool outside;
+    } cases[] = {
+        {"145.00000", "000.00000", 0, false},
+        {"136.00000", "000.00000", 0, false}, // the edges are in the band
+        {"174.00000", "000.00000", 0, false},
+        {"135.99500", "000.00000", 0, true},
+        {"173.50000", "001.00000", 1, true},  // TX above
+        {"136.50000", "001.00000", 2, true},  // TX below
+        {"173.50000", "001.00000", 2, false},
+        {"446.00000", "000.00000", 0, true},
+    };
+    ChannelSelection channels;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const int ch = static_cast<int>(i) + 1;
+        const int base = Addr::channelBase(ch);
+        StoreFrequencyText(image, base, cases[i].rx);
+        StoreFrequencyText(image, base + 4, cases[i].offset);
+        ChannelRecord::Duplex.set(image, base, cases[i].duplex);
+        SetChannelInUse(image, ch, true);
+        channels.push_back(ch);
+    }
+    channels.push_back(100);
+    ClearChannel(image, 100); // an empty channel is never outside
+    const ChannelBlock block = ChannelBlockOf(image, channels);
+    std::vector<std::size_t> expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].outside)
+            expected.push_back(i);
+    EXPECT_EQ(ChannelsOutsideBand(block, vhf), expected);
+    EXPECT_EQ(ChannelBlockEntryText(block, 4), "5 (173.50000)");
+}
+
+TEST(ChannelBlock, PastedAndInsertedWhole)
+{
+    const RadioImage original = filledImage();
+    const ChannelBlock block = ChannelBlockOf(original, {1, 2, 3});
+
+    RadioImage pasted = original;
+    PasteChannelBlock(pasted, 127, block, {1}); // the second is skipped; the third does not fit
+    expectArrangement(original, pasted, {{127, 1}});
+
+    RadioImage inserted = original;
+    EXPECT_EQ(InsertChannelsBefore(inserted, 10, block.channels), (ChannelSelection{10, 11, 12}));
+    Moves moved{{10, 1}, {11, 2}, {12, 3}};
+    for (int k = 13; k <= kChannelCount; ++k)
+        moved[k] = k - 3;
+    expectArrangement(original, inserted, moved);
+
+    // At the end only what fits goes in.
+    RadioImage atEnd = original;
+    EXPECT_EQ(InsertChannelsBefore(atEnd, 128, block.channels), (ChannelSelection{128}));
+    expectArrangement(original, atEnd, {{128, 1}});
+    EXPECT_EQ(InsertChannelsBefore(atEnd, kChannelCount + 1, block.channels), ChannelSelection{});
 }
 
 } // namespace

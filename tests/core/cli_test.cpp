@@ -532,7 +532,7 @@ TEST_F(Cli, CsvImportInListOrderWithDetails)
     const CsvImportResult result = ImportChannelsCsv(expected, SlurpText(list), BandLimitsFor(kBandVhf), {true, 1});
     EXPECT_EQ(result.imported, 4);
     EXPECT_EQ(run.out, CsvImportReportText(result, true) + "\nSaved " + In("out.dat") + "\n");
-    EXPECT_NE(run.out.find("\n\nSkipped, outside 136-174 MHz:\n  line 5\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n\nSkipped, outside 136-174 MHz:\n  line 5, FAR 446.000000\n"), std::string::npos) << run.out;
     const DataFileResult written = ReadDataFile(In("out.dat"));
     ASSERT_TRUE(written.ok());
     EXPECT_TRUE(written.image == expected);

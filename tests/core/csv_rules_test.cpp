@@ -39,7 +39,7 @@ TEST(CsvReceiveOnly, DuplexOffComesInWithTransmitInhibited)
     const auto result = ImportChannelsCsv(image, readData("receive-only.csv"), kVhf);
     EXPECT_EQ(result.summary, "4 channels imported, 3 receive-only, 1 row skipped");
     const std::vector<CsvReportGroup> groups = {
-        {"Skipped, outside 136-174 MHz:", {"line 5"}}, // the airband channel
+        {"Skipped, outside 136-174 MHz:", {"line 5, AIR 121.500000"}},
         {"Receive only (Duplex \"off\"), transmit inhibited:", {"channels 1-3"}},
         {"Power \"1.0W\" set to Low (0.5W):", {"channel 2"}},
     };
@@ -148,7 +148,7 @@ TEST(CsvPlacement, ListNumberedFromZero)
     RadioImage own = blankVhf();
     const auto byLocation = ImportChannelsCsv(own, text, kVhf);
     EXPECT_EQ(byLocation.groups.front(),
-              (CsvReportGroup{"Skipped, location is not a channel 1 to 128:", {"line 2"}}));
+              (CsvReportGroup{"Skipped, location is not a channel 1 to 128:", {"line 2, FIRST 146.520000"}}));
 
     // In list order from 1 every usable row comes in, one after another:
     // the row outside the band takes no channel.
@@ -170,7 +170,9 @@ TEST(CsvPlacement, RowsPastTheLastChannelAreReportedNotWrapped)
     RadioImage image = blankVhf();
     const auto result = ImportChannelsCsv(image, text, kVhf, {true, 126});
     EXPECT_EQ(result.summary, "3 channels imported, 3 rows skipped");
-    EXPECT_EQ(result.groups, (std::vector<CsvReportGroup>{{"Skipped, past channel 128:", {"lines 5-7"}}}));
+    EXPECT_EQ(result.groups,
+              (std::vector<CsvReportGroup>{
+                  {"Skipped, past channel 128:", {"line 5, R3 146.560", "line 6, R4 146.580", "line 7, R5 146.600"}}}));
     EXPECT_EQ(LoadChannelName(image, 126), "R0");
     EXPECT_EQ(LoadChannelName(image, 128), "R2");
     EXPECT_FALSE(ReadChannelInUse(image, 1));
@@ -193,8 +195,13 @@ TEST(CsvReport, HundredRowListReadsAtAGlance)
     RadioImage image = blankVhf();
     const auto result = ImportChannelsCsv(image, text, kVhf);
     EXPECT_EQ(result.summary, "60 channels imported, 40 rows skipped");
+    // The first skipped rows by name, the rest as a range.
+    std::vector<std::string> skipped;
+    for (int line = 60; line < 65; ++line)
+        skipped.push_back("line " + std::to_string(line) + ", OK 480.0");
+    skipped.push_back("and 35 more: lines 65-99");
     const std::vector<CsvReportGroup> groups = {
-        {"Skipped, outside 136-174 MHz:", {"lines 60-99"}},
+        {"Skipped, outside 136-174 MHz:", skipped},
         {"Names shortened to 5 characters:", {"channels 1-46"}},
     };
     EXPECT_EQ(result.groups, groups);
@@ -209,11 +216,13 @@ TEST(CsvReport, ScatteredNumbersWrapAndStopAtALimit)
     const auto result = ImportChannelsCsv(image, text, kVhf);
     ASSERT_EQ(result.groups.size(), 1u);
     const auto& lines = result.groups[0].lines;
-    EXPECT_EQ(lines.front().substr(0, 16), "lines 3, 5, 7, 9");
-    EXPECT_EQ(lines.back().substr(lines.back().size() - 11), " and 4 more");
+    EXPECT_EQ(lines.front(), "line 3, 480");
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[5].substr(0, 30), "and 59 more: lines 13, 15, 17,");
+    EXPECT_EQ(lines.back().substr(lines.back().size() - 5), ", 129");
     for (const auto& line : lines)
         EXPECT_LE(line.size(), 73u) << line;
-    EXPECT_LE(lines.size(), 8u);
+    EXPECT_LE(lines.size(), 10u);
 }
 
 } // namespace

@@ -130,13 +130,14 @@ TEST(ChannelCsvImport, MixedFile)
     const auto result = ImportChannelsCsv(image, readData("mixed.csv"), kVhf);
 
     const std::vector<CsvReportGroup> expectedGroups = {
-        {"Skipped, outside 136-174 MHz:", {"line 15"}},
-        {"Skipped, channel already taken by an earlier line:", {"line 21"}},
-        {"Skipped, location is not a channel 1 to 128:", {"lines 22-23"}},
-        {"Skipped, mode \"AM\" is not supported:", {"line 28"}},
-        {"Skipped, frequency is not a number of MHz with up to six decimals:", {"line 30"}},
-        {"Skipped, transmit frequency outside 136-174 MHz:", {"line 31"}},
+        {"Skipped, outside 136-174 MHz:", {"line 15, FAR 480.000000"}},
+        {"Skipped, channel already taken by an earlier line:", {"line 21, AGAIN 145.570000"}},
+        {"Skipped, location is not a channel 1 to 128:", {"line 22, ZERO 145.580000", "line 23, BIG 145.590000"}},
+        {"Skipped, mode \"AM\" is not supported:", {"line 28, AM 146.100000"}},
+        {"Skipped, frequency is not a number of MHz with up to six decimals:", {"line 30, LONG 146.1200001"}},
+        {"Skipped, transmit frequency outside 136-174 MHz:", {"line 31, TOP 173.000000"}},
         {"Names shortened to 5 characters:", {"channels 1, 23"}},
+        {"Channels in use replaced, with a new channel's beat shift, option, BCL and VOX:", {"channel 1"}},
         {"Characters the radio cannot show left out of names:", {"channel 21"}},
         {"Transmit tone \"69.4\" is not in the radio's list, set to None:", {"channel 22"}},
         {"Transmit DCS code \"036\" is not in the radio's list, set to None:", {"channel 23"}},
@@ -147,7 +148,8 @@ TEST(ChannelCsvImport, MixedFile)
         {"Skip \"P\" is unknown, channel scanned:", {"channel 30"}},
     };
     EXPECT_EQ(result.groups, expectedGroups);
-    EXPECT_EQ(result.summary, "19 channels imported, 1 receive-only, 7 rows skipped");
+    EXPECT_EQ(result.summary, "19 channels imported, 1 receive-only, 7 rows skipped; 1 channel in use replaced, 0 of "
+                              "them kept their settings");
     EXPECT_EQ(result.imported, 19);
     EXPECT_EQ(result.receiveOnly, 1);
     EXPECT_EQ(result.skipped, 7);
@@ -157,14 +159,15 @@ TEST(ChannelCsvImport, MixedFile)
         {1, "00 00 55 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "SIMPL", true},
         {2, "00 00 57 14  00 00 06 00  FF FF 09 11  81 21 FF FF", "RPT", true},   // Tone 110.9, Mid, narrow
         {3, "00 20 65 14  00 00 00 00  30 12 30 12  00 01 FF FF", "TSQL", false}, // TSQL 123.0, Low, skip
-        {4, "00 60 70 14  00 00 06 00  54 87 23 C0  42 01 FF FF", "DCS", true},   // D023I out, D754N in
+        // DTCS is DtcsCode both ways, whatever RxDtcsCode says: D023I out, D023N in
+        {4, "00 60 70 14  00 00 06 00  23 80 23 C0  42 01 FF FF", "DCS", true},
         {10, "00 10 60 14  00 00 00 00  41 25 70 06  02 01 FF FF", "X1", true},   // Tone->Tone
-        {11, "00 20 60 14  00 00 00 00  25 C0 93 06  02 01 FF FF", "X2", true},   // Tone->DTCS
+        {11, "00 20 60 14  00 00 00 00  23 C0 93 06  02 01 FF FF", "X2", true},   // Tone->DTCS, DtcsCode
         {12, "00 30 60 14  00 00 00 00  19 07 26 C0  02 01 FF FF", "X3", true},   // DTCS->Tone
         {13, "00 40 60 14  00 00 00 00  FF FF 31 C0  02 01 FF FF", "X4", true},   // DTCS->
-        {14, "00 50 60 14  00 00 00 00  32 C0 FF FF  02 01 FF FF", "X5", true},   // ->DTCS
+        {14, "00 50 60 14  00 00 00 00  23 C0 FF FF  02 01 FF FF", "X5", true},   // ->DTCS, DtcsCode
         {15, "00 60 60 14  00 00 00 00  44 07 FF FF  02 01 FF FF", "X6", true},   // ->Tone
-        {16, "00 70 60 14  00 00 00 00  47 C0 43 C0  02 01 FF FF", "X7", true},   // DTCS->DTCS
+        {16, "00 70 60 14  00 00 00 00  47 C0 43 C0  02 01 FF FF", "X7", true},   // DTCS->DTCS, RxDtcsCode in
         {17, "00 80 60 14  00 00 00 00  FF FF 70 07  02 01 FF FF", "X8", true},   // Tone->
         {21, "50 12 50 14  00 00 00 00  FF FF FF FF  02 00 FF FF", "ABC", true},  // 6.25 kHz raster
         {22, "00 50 55 14  00 00 00 00  FF FF FF FF  02 01 FF FF", "ODD", true},
@@ -210,7 +213,7 @@ TEST(ChannelCsvImport, BandOfTheImageDecides)
     image.set(Addr::BandCharacter, kBandUhf);
     ResetImageData(image);
     const auto result = ImportChannelsCsv(image, csv, BandLimitsFor(kBandUhf));
-    EXPECT_EQ(result.groups, (std::vector<CsvReportGroup>{{"Skipped, outside 400-470 MHz:", {"line 3"}}}));
+    EXPECT_EQ(result.groups, (std::vector<CsvReportGroup>{{"Skipped, outside 400-470 MHz:", {"line 3, 145.5"}}}));
     EXPECT_EQ(record(image, 1), fromHex("00 00 85 43  00 00 76 00  FF FF FF FF  82 01 FF FF"));
 }
 
@@ -253,35 +256,86 @@ TEST(ChannelCsvImport, ReimportingTheSameChannelsReportsNoChange)
     EXPECT_FALSE(result.changed);
 }
 
-TEST(ChannelCsvImport, KeepsWhatTheLayoutCannotSayOverAChannelInUse)
+// A channel made in the grid (raster bits 0, +E/+F set), then given beat
+// shift, scrambler, BCL, VOX and a name in the channel dialog: 145.125,
+// +0.6 MHz, Tone 88.5.
+RadioImage imageWithRichChannel5()
 {
-    // A channel made in the grid (raster bits 0, +E/+F FF), then given beat
-    // shift, scrambler, BCL, VOX, TX stop and a name in the channel dialog.
     RadioImage image = blankVhf();
-    image.fill(0x050, 0x05F, 0xFF);
-    StoreFrequencyText(image, 0x050, "145.12500");
-    StoreFrequencyText(image, 0x054, "000.00000");
-    image.set(0x05C, 0x02 | 0x10 | 0x08); // power High, beat shift 1, scramble 2
-    image.set(0x05D, 0x80 | 0x40 | 0x10); // BCL, VOX, TX stop; raster bits 0
-    image.set(0x05E, 0x12);
-    image.set(0x05F, 0x34);
+    const auto bytes = fromHex("00 25 51 14  00 00 06 00  FF FF 85 08  5A C0 12 34");
+    for (int i = 0; i < 16; ++i)
+        image.set(0x050 + i, bytes[static_cast<std::size_t>(i)]);
     SetChannelInUse(image, 5, true);
     SetChannelScan(image, 5, true);
     StoreChannelName(image, 5, "REP1");
-    const RadioImage before = image;
+    return image;
+}
 
-    const auto result = ImportChannelsCsv(image, ExportChannelsCsv(image), kVhf);
-    EXPECT_EQ(result.imported, 1);
-    EXPECT_EQ(image, before);
+TEST(ChannelCsvImport, OverAChannelInUseKeepsRadioOnlySettingsOnlyForTheSameFrequencies)
+{
+    struct Case {
+        const char* what;
+        const char* csv;
+        const char* record;
+        const char* name;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"our own export brought back", nullptr, "00 25 51 14  00 00 06 00  FF FF 85 08  5A C0 12 34", "REP1",
+         "1 channel imported; 1 channel in use replaced, 1 of them kept their settings"},
+        {"same RX and TX, new tone and power, no Name column",
+         "Location,Frequency,Duplex,Offset,Tone,rToneFreq,Power\n5,145.125,+,0.6,Tone,100.0,Low\n",
+         "00 25 51 14  00 00 06 00  FF FF 00 10  58 C0 12 34", "REP1",
+         "1 channel imported; 1 channel in use replaced, 1 of them kept their settings"},
+        {"another repeater: RX differs",
+         "Location,Name,Frequency,Duplex,Offset\n5,OE1XUU,145.6125,-,0.6\n",
+         "50 12 56 14  00 00 06 00  FF FF FF FF  82 00 FF FF", "OE1XU",
+         "1 channel imported; 1 channel in use replaced, 0 of them kept their settings"},
+        {"same RX, TX differs, no Name column",
+         "Location,Frequency,Duplex,Offset\n5,145.125,-,0.6\n",
+         "00 25 51 14  00 00 06 00  FF FF FF FF  82 01 FF FF", "",
+         "1 channel imported; 1 channel in use replaced, 0 of them kept their settings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RadioImage image = imageWithRichChannel5();
+        const std::string csv = c.csv ? c.csv : ExportChannelsCsv(image);
+        const auto result = ImportChannelsCsv(image, csv, kVhf);
+        EXPECT_EQ(result.summary, c.summary);
+        EXPECT_EQ(record(image, 5), fromHex(c.record));
+        EXPECT_EQ(LoadChannelName(image, 5), c.name);
+        EXPECT_EQ(result.replaced, 1);
+    }
 
-    // A list without a Name column leaves the stored name alone.
-    const std::string noName = "Location,Frequency,Duplex,Offset\n5,145.150000,+,0.600000\n";
-    ImportChannelsCsv(image, noName, kVhf);
-    EXPECT_EQ(LoadChannelName(image, 5), "REP1");
-    EXPECT_EQ(ChannelRecord::Bcl.get(image, 0x050), 1);
-    EXPECT_EQ(ChannelRecord::Duplex.get(image, 0x050), 1);
-    // A new RX takes the raster bits of the new frequency.
-    EXPECT_EQ(ChannelRecord::RasterBits.get(image, 0x050), 1);
+    // The report names the channels of each kind.
+    RadioImage image = imageWithRichChannel5();
+    StoreFrequencyText(image, Addr::channelBase(6), "146.00000");
+    StoreFrequencyText(image, Addr::channelBase(6) + 4, "000.00000");
+    image.set(Addr::channelBase(6) + 0xC, 0x12);
+    image.set(Addr::channelBase(6) + 0xD, 0x40);
+    SetChannelInUse(image, 6, true);
+    const auto result = ImportChannelsCsv(image, "Location,Frequency,Duplex,Offset\n5,145.125,+,0.6\n6,146.5\n", kVhf);
+    EXPECT_EQ(result.groups,
+              (std::vector<CsvReportGroup>{
+                  {"Channels in use with the same frequencies, their beat shift, option, BCL and VOX kept:", {"channel 5"}},
+                  {"Channels in use replaced, with a new channel's beat shift, option, BCL and VOX:", {"channel 6"}}}));
+    EXPECT_EQ(record(image, 6), fromHex("00 00 65 14  00 00 00 00  FF FF FF FF  02 01 FF FF"));
+}
+
+TEST(ChannelCsvImport, AnEmptyChannelsOldNameSlotDoesNotNameTheNewChannel)
+{
+    RadioImage image = blankVhf();
+    StoreChannelName(image, 9, "STALE"); // left behind in the name table of an empty channel
+    const auto result = ImportChannelsCsv(image, "Location,Frequency\n9,145.5\n", kVhf);
+    EXPECT_EQ(result.summary, "1 channel imported");
+    EXPECT_EQ(LoadChannelName(image, 9), "");
+}
+
+TEST(ChannelCsvImport, AColumnNamedTwiceIsTheFirst)
+{
+    RadioImage image = blankVhf();
+    ImportChannelsCsv(image, "Location,Name,Frequency,Name\n1,FIRST,145.5,SECND\n", kVhf);
+    EXPECT_EQ(LoadChannelName(image, 1), "FIRST");
 }
 
 TEST(ChannelCsvImport, ReportText)
@@ -290,7 +344,7 @@ TEST(ChannelCsvImport, ReportText)
     const auto result = ImportChannelsCsv(image, "Location,Frequency\n1,145\n2,480\n", kVhf);
     EXPECT_EQ(CsvImportReportText(result), "1 channel imported, 1 row skipped\n\n"
                                            "Skipped, outside 136-174 MHz:\n"
-                                           "  line 3");
+                                           "  line 3, 480");
     EXPECT_EQ(CsvImportReportText(result, false), "1 channel imported, 1 row skipped");
 
     // A file refused as a whole says why once, not twice.
@@ -305,7 +359,7 @@ void expectSane(const RadioImage& image, const RadioImage& before, const CsvImpo
 {
     EXPECT_LE(result.groups.size(), 80u);
     for (const auto& g : result.groups)
-        EXPECT_LE(g.lines.size(), 12u) << g.heading;
+        EXPECT_LE(g.lines.size(), 18u) << g.heading;
     if (result.imported == 0) {
         EXPECT_EQ(image, before);
         return;
@@ -357,8 +411,12 @@ TEST(ChannelCsvImport, GarbageInput)
     const auto result = ImportChannelsCsv(image, many, kVhf);
     EXPECT_EQ(result.imported, 1);
     EXPECT_EQ(result.skipped, 99999);
+    std::vector<std::string> lines;
+    for (int line = 3; line < 8; ++line)
+        lines.push_back("line " + std::to_string(line) + ", 145.5");
+    lines.push_back("and 99994 more: lines 8-100001");
     EXPECT_EQ(result.groups,
-              (std::vector<CsvReportGroup>{{"Skipped, channel already taken by an earlier line:", {"lines 3-100001"}}}));
+              (std::vector<CsvReportGroup>{{"Skipped, channel already taken by an earlier line:", lines}}));
 }
 
 } // namespace

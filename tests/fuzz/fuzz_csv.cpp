@@ -1,9 +1,11 @@
 // Feeds arbitrary text to the channel list import (by locations, and in
 // order after renumbering it as a paste does) and checks that our own export
-// of what came in imports again without a change.
+// of what came in imports again without a change; and reads it as the
+// channels' exact clipboard form.
 //
 //   build/fuzz/tests/fuzz/fuzz_csv -max_len=8192 tests/data/csv
 
+#include "channels/ChannelBlock.h"
 #include "channels/ChannelClipboard.h"
 #include "channels/ChannelCsv.h"
 #include "image/ChannelMaps.h"
@@ -38,5 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RenumberedRows rows = RenumberCsvRows(text, 1 + static_cast<int>(size % kChannelCount));
     RadioImage pasted = before;
     ImportChannelsCsv(pasted, rows.csv, band, CsvPlacement{true, 1});
+
+    // The clipboard's exact form, from whatever another program put there.
+    if (const auto block = DecodeChannelBlock(text)) {
+        if (EncodeChannelBlock(*block) != text)
+            std::abort();
+        PasteChannelBlock(pasted, 1, *block, ChannelsOutsideBand(*block, band));
+    }
     return 0;
 }

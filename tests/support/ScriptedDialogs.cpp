@@ -57,9 +57,11 @@ void ScriptedDialogs::report(QWidget*, const Report& report)
     reports.append(report);
 }
 
-std::optional<CsvPlacement> ScriptedDialogs::importPlacement(QWidget*, const CsvPlacement& proposed)
+std::optional<CsvPlacement> ScriptedDialogs::importPlacement(QWidget*, const CsvPlacement& proposed,
+                                                             const QString& why)
 {
     placementAsks.append(proposed);
+    placementReasons.append(why);
     return placements.isEmpty() ? std::optional<CsvPlacement>(proposed) : placements.dequeue();
 }
 

@@ -42,12 +42,14 @@ public:
     QList<FileAsk> fileAsks;
     QList<Report> reports;
     QList<CsvPlacement> placementAsks; // the proposals shown
+    QStringList placementReasons;      // and why each was proposed
 
     MsgButton message(QWidget* parent, const Message& message) override;
     QString openFile(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
     void report(QWidget* parent, const Report& report) override;
-    std::optional<CsvPlacement> importPlacement(QWidget* parent, const CsvPlacement& proposed) override;
+    std::optional<CsvPlacement> importPlacement(QWidget* parent, const CsvPlacement& proposed,
+                                                const QString& why) override;
 
     QStringList texts() const;
     // True once a repeated message was refused for going on too long.
@@ -59,6 +61,7 @@ public:
         fileAsks.clear();
         reports.clear();
         placementAsks.clear();
+        placementReasons.clear();
         repeatedText_.clear();
         repeats_ = 0;
     }

@@ -480,13 +480,16 @@ void tst_ChannelList::dragAndDrop()
     f.action("mnuEdit_Undo")->trigger();
     QVERIFY(f.app().image() == original);
 
-    // Held below the rows, the list scrolls on by itself; Esc then drops nothing.
+    // Held below the rows, the list scrolls on by itself; off the grid no
+    // line shows, since nothing would be dropped there. Esc drops nothing.
     const int scroll = grid.verticalScrollBar()->value();
     const QPoint from = numberCenter(grid, 8);
     QTest::mousePress(numbers, Qt::LeftButton, {}, from);
     QTest::mouseMove(numbers, from + QPoint(0, 10));
     QTest::mouseMove(numbers, QPoint(from.x(), numbers->height() + 20));
     QTRY_VERIFY_WITH_TIMEOUT(grid.verticalScrollBar()->value() >= scroll + 3, 3000);
+    QVERIFY(!indicator->isVisible());
+    QTest::mouseMove(numbers, QPoint(from.x(), numbers->height() - 5));
     QVERIFY(indicator->isVisible());
     QTest::keyClick(&grid, Qt::Key_Escape);
     QVERIFY(!indicator->isVisible());
@@ -619,8 +622,10 @@ void tst_ChannelList::pasteFromClipboard()
     QCOMPARE(f.dialogs.reports.size(), 1);
     const Report& report = f.dialogs.reports.last();
     QCOMPARE(report.caption, QStringLiteral("Paste from Clipboard"));
-    QCOMPARE(report.summary, QStringLiteral("2 channels imported, 1 row skipped"));
-    QVERIFY2(report.text().contains(QStringLiteral("Skipped, outside 136-174 MHz:\n  line 3")), qPrintable(report.text()));
+    QCOMPARE(report.summary,
+             QStringLiteral("2 channels imported, 1 row skipped; 2 channels in use replaced, 0 of them kept their settings"));
+    QVERIFY2(report.text().contains(QStringLiteral("Skipped, outside 136-174 MHz:\n  line 3, CB 27.185")),
+             qPrintable(report.text()));
     QCOMPARE(grid.rowTexts(20), (QStringList{"146.52000", "146.52000", "None", "None", "Low", "Yes"}));
     QCOMPARE(QString::fromStdString(LoadChannelName(f.app().image(), 20)), QStringLiteral("SIMPL"));
     QVERIFY(ReadChannel(f.app().image(), 21) == ReadChannel(original, 21)); // the skipped row's place

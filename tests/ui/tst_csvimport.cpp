@@ -12,7 +12,10 @@
 #include "ui/dialogs/frmReport.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -54,17 +57,65 @@ private slots:
     void sizeLimitIsTheCommandLineOne();
     void hundredRowReportFitsTheScreen();
     void placementDialog();
+    void fileThatIsNoListIsToldSoBeforeTheQuestion();
+    void spreadsheetFilesComeIn_data();
+    void spreadsheetFilesComeIn();
 };
+
+void tst_CsvImport::fileThatIsNoListIsToldSoBeforeTheQuestion()
+{
+    MainWindowFixture f;
+    f.startShown();
+    const RadioImage before = f.app().image();
+    const QString path = f.path(QStringLiteral("pipes.csv"));
+    writeFile(path, "Location|Name|Frequency\n1|A|145.5\n");
+    importFile(f, path);
+    QVERIFY(f.dialogs.placementAsks.isEmpty());
+    QCOMPARE(f.dialogs.reports.size(), 1);
+    QCOMPARE(f.dialogs.reports[0].summary,
+             QStringLiteral("No channel was imported: the columns are separated by '|', which is not read."));
+    QVERIFY(f.app().image() == before);
+    QVERIFY(!f.action(QStringLiteral("mnuEdit_Undo"))->isEnabled());
+}
+
+void tst_CsvImport::spreadsheetFilesComeIn_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("semicolons, decimal commas") << QByteArray("Location;Name;Frequency\r\n3;SEMI;146,960000\r\n");
+    // QString holds UTF-16 in the machine's order, little-endian here.
+    const QString text = QStringLiteral("Location,Name,Frequency\n3,SEMI,146.96\n");
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16 LE with its mark") << utf16;
+}
+
+void tst_CsvImport::spreadsheetFilesComeIn()
+{
+    QFETCH(QByteArray, bytes);
+    MainWindowFixture f;
+    f.startShown();
+    const QString path = f.path(QStringLiteral("sheet.csv"));
+    writeFile(path, bytes);
+    importFile(f, path);
+    QCOMPARE(f.dialogs.placementAsks.size(), 1);
+    QCOMPARE(f.dialogs.reports.size(), 1);
+    QCOMPARE(f.dialogs.reports[0].summary, QStringLiteral("1 channel imported"));
+    QCOMPARE(f.grid().cellText(3, ChannelGrid::RxColumn), QStringLiteral("146.96000"));
+    QCOMPARE(QString::fromStdString(LoadChannelName(f.app().image(), 3)), QStringLiteral("SEMI"));
+}
 
 void tst_CsvImport::proposalFollowsTheGridAndTheList_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<CsvPlacement>("proposed");
     QTest::addColumn<QList<int>>("filled");
+    QTest::addColumn<QString>("why");
     QTest::newRow("own locations, from the current row if wanted")
-        << kKnown << CsvPlacement{false, 7} << QList<int>{1, 2, 3, 5, 30, 128};
+        << kKnown << CsvPlacement{false, 7} << QList<int>{1, 2, 3, 5, 30, 128} << QString();
     // Location 0 has no channel: list order from 1 keeps every row.
-    QTest::newRow("numbered from 0") << kZeroBased << CsvPlacement{true, 1} << QList<int>{1, 2, 3, 4};
+    QTest::newRow("numbered from 0") << kZeroBased << CsvPlacement{true, 1} << QList<int>{1, 2, 3, 4}
+                                     << QStringLiteral("The list is numbered from 0, so its first row has no channel of "
+                                                       "its own.");
 }
 
 void tst_CsvImport::proposalFollowsTheGridAndTheList()
@@ -72,6 +123,7 @@ void tst_CsvImport::proposalFollowsTheGridAndTheList()
     QFETCH(QString, file);
     QFETCH(CsvPlacement, proposed);
     QFETCH(QList<int>, filled);
+    QFETCH(QString, why);
     MainWindowFixture f;
     f.startShown();
     f.grid().setCurrentGridCell(7, ChannelGrid::RxColumn);
@@ -79,6 +131,7 @@ void tst_CsvImport::proposalFollowsTheGridAndTheList()
     importFile(f, file); // the proposal is taken as it stands
     QCOMPARE(f.dialogs.placementAsks.size(), 1);
     QCOMPARE(f.dialogs.placementAsks[0], proposed);
+    QCOMPARE(f.dialogs.placementReasons[0], why);
     for (int ch : filled)
         QVERIFY2(ReadChannelInUse(f.app().image(), ch), qPrintable(QString::number(ch)));
     QCOMPARE(f.dialogs.reports.size(), 1);
@@ -140,6 +193,24 @@ void tst_CsvImport::sizeLimitIsTheCommandLineOne()
     importFile(f, big);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.last().text, QStringLiteral("The file is too large to be a channel list."));
+
+    // Paste from Clipboard takes no more than a file may hold.
+    f.dialogs.clear();
+    const RadioImage before = f.app().image();
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+    f.action(QStringLiteral("mnuEdit_PasteFromClipboard"))->trigger();
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("The text on the clipboard is too large to be a channel list.")});
+    QVERIFY(f.dialogs.reports.isEmpty());
+    QVERIFY(f.app().image() == before);
+    // One byte over is too much; just within the limit it is read.
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(text.right(qsizetype(kMaxCsvBytes) + 1)));
+    f.action(QStringLiteral("mnuEdit_PasteFromClipboard"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QVERIFY(f.dialogs.reports.isEmpty());
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(text.right(qsizetype(kMaxCsvBytes))));
+    f.action(QStringLiteral("mnuEdit_PasteFromClipboard"))->trigger();
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.reports.size(), 1);
 }
 
 void tst_CsvImport::hundredRowReportFitsTheScreen()
@@ -202,9 +273,15 @@ void tst_CsvImport::placementDialog()
     QCOMPARE(own.result(), int(QDialog::Accepted));
     QCOMPARE(own.placement(), (CsvPlacement{true, 30}));
 
-    frmImportPlacement ordered(CsvPlacement{true, 1});
+    QVERIFY(!own.findChild<QLabel*>(QStringLiteral("lblWhy")));
+
+    const QString why = QStringLiteral("The list is numbered from 0, so its first row has no channel of its own.");
+    frmImportPlacement ordered(CsvPlacement{true, 1}, nullptr, why);
     ordered.show();
     QVERIFY(ordered.findChild<QRadioButton*>(QStringLiteral("optInOrder"))->isChecked());
+    auto* lblWhy = ordered.findChild<QLabel*>(QStringLiteral("lblWhy"));
+    QVERIFY(lblWhy && lblWhy->isVisible());
+    QCOMPARE(lblWhy->text(), why);
     QTest::keyClick(&ordered, Qt::Key_Escape);
     QCOMPARE(ordered.result(), int(QDialog::Rejected));
 }

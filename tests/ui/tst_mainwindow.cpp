@@ -273,11 +273,11 @@ void tst_MainWindow::menuItems_data()
     row("mnuFile", "mnuFile_ExportPdf", "Export P&DF...", QKeySequence(), 0);
     row("mnuFile", "mnuFile_BackupFolder", "Open &Backup Folder", QKeySequence(), 0);
     row("mnuModel", "mnuModel_Info", "&Model Information", QKeySequence(), 3100);
-    row("mnuMemCH", "mnuMemCH_Copy", "&Copy", QKeySequence(), 1001);
-    row("mnuMemCH", "mnuMemCH_Paste", "&Paste", QKeySequence(), 1002);
-    row("mnuMemCH", "mnuMemCH_Clear", "Clear", QKeySequence(), 1003);
-    row("mnuMemCH", "mnuMemCH_Delete", "&Delete", QKeySequence(), 1004);
-    row("mnuMemCH", "mnuMemCH_Insert", "&Insert", QKeySequence(), 1005);
+    row("mnuMemCH", "mnuMemCH_Copy", "&Copy", QKeySequence(QStringLiteral("Ctrl+C")), 1001);
+    row("mnuMemCH", "mnuMemCH_Paste", "&Paste", QKeySequence(QStringLiteral("Ctrl+V")), 1002);
+    row("mnuMemCH", "mnuMemCH_Clear", "Cl&ear", QKeySequence(), 1003);
+    row("mnuMemCH", "mnuMemCH_Delete", "&Delete", QKeySequence(QStringLiteral("Ctrl+D")), 1004);
+    row("mnuMemCH", "mnuMemCH_Insert", "&Insert", QKeySequence(QStringLiteral("Ctrl+I")), 1005);
     row("mnuEdit", "mnuEdit_OptFeatures", "&Optional Features", QKeySequence(), 4100);
     row("mnuEdit", "mnuEdit_ANI", "&Radio", QKeySequence(), 4300);
     row("mnuEdit", "mnuEdit_EmbMsg", "Embedded &Message", QKeySequence(), 4400);

@@ -9,6 +9,7 @@
 #include "ui/grid/ChannelGrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -178,6 +179,8 @@ private slots:
 
     void pasteBeforeAnyCopy()
     {
+        // No window of the program has copied channels either.
+        QApplication::clipboard()->clear();
         build();
         const RadioImage before = app->image();
         QSignalSpy edited(grid, &ChannelGrid::imageEdited);

@@ -121,6 +121,21 @@ const ShortcutRow kShortcuts[] = {
     {"mnuEdit_Redo", "Alt+Shift+Backspace", editAndUndo, channel7Edited},
     {"mnuProgram_Read", "Ctrl+R", {}, [](Program& p) { return asked(p, kReadQuestion); }},
     {"mnuProgram_Write", "Ctrl+W", {}, [](Program& p) { return asked(p, kWriteQuestion); }},
+    // The row operations the channel menu shows, while the grid has the keyboard.
+    {"mnuMemCH_Copy", "Ctrl+C", channelsAroundFive, [](Program& p) { return p.fx.grid().hasCopy(); }},
+    {"mnuMemCH_Paste", "Ctrl+V",
+     [](Program& p) {
+         channelsAroundFive(p);
+         p.fx.grid().selectChannels(ChannelRange(4, 4), 4);
+         p.fx.grid().CopyChannel();
+         p.fx.grid().selectChannels(ChannelRange(5, 5), 5);
+     },
+     [](Program& p) { return channel5Became(p, 4); }},
+    {"mnuMemCH_Delete", "Ctrl+D", channelsAroundFive, [](Program& p) { return channel5Became(p, 6); }},
+    {"mnuMemCH_Insert", "Ctrl+I", channelsAroundFive,
+     [](Program& p) {
+         return !ReadChannelInUse(p.fx.app().image(), 5) && LoadChannelName(p.fx.app().image(), 6) == "CH5";
+     }},
     // The channel list's commands, while the grid has the keyboard.
     {"mnuEdit_MoveUp", "Alt+Up", channelsAroundFive, [](Program& p) { return channel5Became(p, 4); }},
     {"mnuEdit_MoveDown", "Alt+Down", channelsAroundFive, [](Program& p) { return channel5Became(p, 6); }},

@@ -98,7 +98,10 @@ const Verb kVerbs[] = {
      "Each row goes into the channel of its Location (1 to 128) as typing it into\n"
      "the grid would, or with --start N into N, N+1, ... in list order; rows\n"
      "outside the file's band, and rows that would run past channel 128, are\n"
-     "skipped. Duplex \"off\" makes a receive-only channel. A list with no\n"
+     "skipped. Commas, semicolons or tabs separate the columns; UTF-8, UTF-16\n"
+     "and Windows-1252 are read. A row replaces the whole channel; only over a\n"
+     "channel with the same RX and TX are its beat shift, option, BCL and VOX\n"
+     "kept. Duplex \"off\" makes a receive-only channel. A list with no\n"
      "usable row writes nothing and exits with 1.",
      RunImportCsv},
     {"info", "FILE.dat", "show the band and the channels in use", 1, {}, {}, RunInfo},

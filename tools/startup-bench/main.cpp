@@ -31,7 +31,8 @@ public:
     QString openFile(QWidget*, const ostrilo::FileDialogRequest&) override { return path; }
     QString saveFile(QWidget*, const ostrilo::FileDialogRequest&) override { return path; }
     void report(QWidget*, const ostrilo::Report&) override {}
-    std::optional<ostrilo::CsvPlacement> importPlacement(QWidget*, const ostrilo::CsvPlacement& proposed) override
+    std::optional<ostrilo::CsvPlacement> importPlacement(QWidget*, const ostrilo::CsvPlacement& proposed,
+                                                         const QString&) override
     {
         return proposed;
     }

@@ -114,9 +114,10 @@ void QtUserDialogs::report(QWidget* parent, const Report& report)
     window.exec();
 }
 
-std::optional<CsvPlacement> QtUserDialogs::importPlacement(QWidget* parent, const CsvPlacement& proposed)
+std::optional<CsvPlacement> QtUserDialogs::importPlacement(QWidget* parent, const CsvPlacement& proposed,
+                                                           const QString& why)
 {
-    frmImportPlacement window(proposed, parent);
+    frmImportPlacement window(proposed, parent, why);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.placement();

@@ -65,8 +65,10 @@ public:
     virtual QString saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
     // Modal; returns when the user closes it.
     virtual void report(QWidget* parent, const Report& report) = 0;
-    // Where the rows of a channel list go, `proposed` pre-selected; nothing when cancelled.
-    virtual std::optional<CsvPlacement> importPlacement(QWidget* parent, const CsvPlacement& proposed) = 0;
+    // Where the rows of a channel list go, `proposed` pre-selected (`why`, when
+    // not empty, says why it was); nothing when cancelled.
+    virtual std::optional<CsvPlacement> importPlacement(QWidget* parent, const CsvPlacement& proposed,
+                                                        const QString& why) = 0;
 
     // "Frequency is out of range." and the like: exclamation, OK, the application's title.
     void warn(QWidget* parent, const QString& text);
@@ -79,7 +81,8 @@ public:
     QString openFile(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFile(QWidget* parent, const FileDialogRequest& request) override;
     void report(QWidget* parent, const Report& report) override;
-    std::optional<CsvPlacement> importPlacement(QWidget* parent, const CsvPlacement& proposed) override;
+    std::optional<CsvPlacement> importPlacement(QWidget* parent, const CsvPlacement& proposed,
+                                                const QString& why) override;
 };
 
 } // namespace ostrilo

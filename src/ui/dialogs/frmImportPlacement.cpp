@@ -12,7 +12,7 @@
 
 namespace ostrilo {
 
-frmImportPlacement::frmImportPlacement(const CsvPlacement& proposed, QWidget* parent)
+frmImportPlacement::frmImportPlacement(const CsvPlacement& proposed, QWidget* parent, const QString& why)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmImportPlacement"));
@@ -22,6 +22,12 @@ frmImportPlacement::frmImportPlacement(const CsvPlacement& proposed, QWidget* pa
     auto* question = new QLabel(tr("Where should the channels of the list go?"), this);
     question->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(question);
+    if (!why.isEmpty()) {
+        auto* reason = new QLabel(why, this);
+        reason->setObjectName(QStringLiteral("lblWhy"));
+        reason->setWordWrap(true);
+        layout->addWidget(reason);
+    }
 
     optOwnLocations_ = new QRadioButton(tr("By the list's own &locations"), this);
     optOwnLocations_->setObjectName(QStringLiteral("optOwnLocations"));

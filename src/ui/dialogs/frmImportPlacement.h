@@ -14,8 +14,8 @@ namespace ostrilo {
 class frmImportPlacement final : public QDialog {
     Q_OBJECT
 public:
-    // Opens with `proposed` selected.
-    explicit frmImportPlacement(const CsvPlacement& proposed, QWidget* parent = nullptr);
+    // Opens with `proposed` selected, and `why` under the question when there is a reason.
+    explicit frmImportPlacement(const CsvPlacement& proposed, QWidget* parent = nullptr, const QString& why = {});
 
     CsvPlacement placement() const;
 

@@ -69,6 +69,10 @@ ChannelGrid::ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent)
     // The channel numbers select whole rows and drag them; the header's own
     // clicking stays off.
     verticalHeader()->viewport()->installEventFilter(this);
+    // Channels dragged from another window may be dropped on the rows or their numbers.
+    setAcceptDrops(true);
+    verticalHeader()->viewport()->setAcceptDrops(true);
+    watchClipboard();
 
     d->corner = findChild<QAbstractButton*>();
     if (d->corner)
@@ -313,7 +317,7 @@ bool ChannelGrid::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
             return channelNumberMouse(static_cast<QMouseEvent*>(event));
         default:
-            return false;
+            return dropEventOnNumbers(event);
         }
     }
     if (watched == d->corner && d->corner) {

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "channels/ChannelBlock.h"
 #include "channels/ChannelListOperations.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QTableWidget>
 
 class QComboBox;
 class QLineEdit;
+class QMimeData;
 
 namespace ostrilo {
 
@@ -104,6 +107,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyboardSearch(const QString& search) override;
@@ -149,6 +156,30 @@ private:
     // Esc while dragging: the rows stay where they were.
     void cancelRowDrag();
     int dropTargetAt(int y) const;
+
+    // Channels to and from other windows (ChannelGridTransfer.cpp): the
+    // clipboard's exact form beside the CSV text, and rows dragged out.
+    QMimeData* channelsMimeData(const ChannelSelection& channels) const;
+    void putOnClipboard(const ChannelSelection& channels);
+    // Paste of channels another window copied; false when the clipboard
+    // holds none, or this window's own last copy, which pastes as always.
+    bool pasteCopiedElsewhere();
+    // Dragged channels dropped here from another window: copied in before `target`, one step.
+    void dropChannels(const ChannelBlock& block, int target);
+    void tellOutsideBand(const ChannelBlock& block, const std::vector<std::size_t>& outside);
+    // Paste may be offered once another window has copied channels.
+    void watchClipboard();
+    // The pointer has left the window while dragging rows: over another
+    // window of the program its grid shows where they would go; over
+    // anything else the drag goes on as the desktop's, carrying the channels.
+    // True once the desktop's drag has ended.
+    bool dragRowsOut(const QPoint& globalPos);
+    void releaseRowsOver(ChannelGrid* other, const QPoint& globalPos);
+    // The grid of another top-level window under the pointer, if any.
+    ChannelGrid* otherGridAt(const QPoint& globalPos) const;
+    // Before which channel a drop at this height of the rows goes, or 0 off the rows.
+    int dropTargetAtGlobal(const QPoint& globalPos) const;
+    bool dropEventOnNumbers(QEvent* event);
 
     // The same commands on a selection of several rows (ChannelGridBlocks.cpp).
     void copyBlock(const ChannelSelection& channels);

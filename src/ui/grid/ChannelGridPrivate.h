@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,14 @@ struct ChannelGrid::Private {
     QPoint pressPos;
     int dropTarget = 0;
     int dragY = 0; // the pointer, in the channel numbers' coordinates
+    // Over the grid the rows may be dropped; held below it they scroll on,
+    // but a release there drops nothing, nor anywhere else in the window.
+    bool dragOverGrid = false;
+    bool dragBelowGrid = false;
+    // Another window's grid the rows are held over, which shows the line.
+    QPointer<ChannelGrid> dragOverOther;
+    // Set while this grid fills the clipboard, whose change it then ignores.
+    bool fillingClipboard = false;
     QWidget* dropIndicator = nullptr;
     QTimer* dragScroll = nullptr; // scrolls while the pointer is above or below the rows
 };

@@ -11,8 +11,6 @@
 #include "ui/dialogs/UserDialogs.h"
 #include "ui/grid/ChannelGridPrivate.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 
 namespace ostrilo {
 
@@ -31,15 +29,16 @@ void ChannelGrid::CopyChannel()
         d->copyBlock.clear();
         d->hasCopy = true;
     }
-    // Also as text, for a spreadsheet or another copy of the program.
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(QString::fromStdString(ChannelsCsvText(d->app.image(), channels)));
+    // Also for another window of the program, exactly, and as text for a spreadsheet.
+    putOnClipboard(channels);
     emit channelCopied();
 }
 
 void ChannelGrid::PasteChannel()
 {
     CommitCellEditor();
+    if (pasteCopiedElsewhere())
+        return;
     if (!d->hasCopy)
         return;
     if (d->copyBlock.size() > 1) {

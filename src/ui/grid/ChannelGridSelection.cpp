@@ -145,7 +145,7 @@ void ChannelGrid::followDrag()
 {
     // Above or below the rows the list scrolls on by itself, so any row can be reached.
     const bool outside = d->dragY < 0 || d->dragY >= viewport()->height();
-    if (outside) {
+    if (outside && (d->dragOverGrid || d->dragBelowGrid)) {
         if (!d->dragScroll) {
             d->dragScroll = new QTimer(this);
             d->dragScroll->setInterval(std::chrono::milliseconds(60));
@@ -160,7 +160,7 @@ void ChannelGrid::followDrag()
     } else if (d->dragScroll) {
         d->dragScroll->stop();
     }
-    d->dropTarget = dropTargetAt(std::clamp(d->dragY, 0, viewport()->height() - 1));
+    d->dropTarget = d->dragOverGrid ? dropTargetAt(std::clamp(d->dragY, 0, viewport()->height() - 1)) : 0;
     showDropIndicator(d->dropTarget);
 }
 
@@ -172,6 +172,9 @@ void ChannelGrid::endDrag()
     if (d->dragScroll)
         d->dragScroll->stop();
     showDropIndicator(0);
+    if (d->dragOverOther)
+        d->dragOverOther->showDropIndicator(0);
+    d->dragOverOther = nullptr;
 }
 
 bool ChannelGrid::isDraggingRows() const { return d->dragging; }
@@ -250,8 +253,20 @@ bool ChannelGrid::channelNumberMouse(QMouseEvent* event)
             return true;
         if (!d->dragging && (pos - d->pressPos).manhattanLength() < QApplication::startDragDistance())
             return true;
+        const QPoint global = event->globalPosition().toPoint();
         d->dragging = true;
+        if (!window()->rect().contains(window()->mapFromGlobal(global))) {
+            dragRowsOut(global);
+            return true;
+        }
+        if (d->dragOverOther) {
+            d->dragOverOther->showDropIndicator(0);
+            d->dragOverOther = nullptr;
+        }
         d->dragY = pos.y();
+        const QPoint local = mapFromGlobal(global);
+        d->dragOverGrid = rect().contains(local);
+        d->dragBelowGrid = local.y() >= height() && local.x() >= 0 && local.x() < width();
         followDrag();
         return true;
     }
@@ -262,11 +277,19 @@ bool ChannelGrid::channelNumberMouse(QMouseEvent* event)
         }
         if (event->button() != Qt::LeftButton)
             return true;
-        const bool dropped = d->dragging;
+        const QPoint global = event->globalPosition().toPoint();
+        const bool dropped = d->dragging && d->dropTarget > 0 && rect().contains(mapFromGlobal(global));
+        const bool dragged = d->dragging;
         const int target = d->dropTarget;
+        const QPointer<ChannelGrid> other = d->dragOverOther;
+        d->dragOverOther = nullptr;
         endDrag();
-        if (dropped) {
+        if (other && dragged) {
+            releaseRowsOver(other, global);
+        } else if (dropped) {
             MoveSelectionBefore(target);
+        } else if (dragged) {
+            // Released away from the rows: nothing moves.
         } else if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && d->pressChannel > 0) {
             // A click, not a drag, inside a selection picks that row alone.
             const ChannelSelection selected = selectedChannels();

@@ -97,6 +97,14 @@ void frmMain::EditPasteFromClipboard()
     CommitCellEditor();
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const std::string text = clipboard ? clipboard->text().toStdString() : std::string();
+    // The same limit as for a file, whatever the clipboard holds.
+    if (text.size() > kMaxCsvBytes) {
+        Message m;
+        m.text = tr("The text on the clipboard is too large to be a channel list.");
+        m.icon = MsgIcon::Exclamation;
+        dialogs_.message(this, m);
+        return;
+    }
     const int first = grid_->currentChannel();
     const RenumberedRows rows = RenumberCsvRows(text, first);
     if (rows.left > 0

@@ -256,11 +256,20 @@ void frmMain::FileImportCsv()
     }
 
     const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+    // A file that is no list at all is told so before anything is asked.
+    if (const std::string refusal = CsvRefusal(text); !refusal.empty()) {
+        CsvImportResult refused;
+        refused.summary = refusal;
+        dialogs_.report(this, importReport(refused, tr("Import CSV")));
+        return;
+    }
     // A list numbered from 0 has no place of its own for its first row.
     const auto smallest = CsvSmallestLocation(text);
-    const CsvPlacement proposed = smallest && *smallest == 0 ? CsvPlacement{true, 1}
-                                                             : CsvPlacement{false, grid_->currentChannel()};
-    const auto placement = dialogs_.importPlacement(this, proposed);
+    const bool fromZero = smallest && *smallest == 0;
+    const CsvPlacement proposed = fromZero ? CsvPlacement{true, 1} : CsvPlacement{false, grid_->currentChannel()};
+    const auto placement = dialogs_.importPlacement(
+        this, proposed,
+        fromZero ? tr("The list is numbered from 0, so its first row has no channel of its own.") : QString());
     if (!placement)
         return;
     ImportCsvText(text, *placement, tr("Import CSV"));

@@ -80,17 +80,23 @@ void frmMain::buildMenus()
     // "MemCH Edit" never appears in the menu bar: it is the grid's popup.
     mnuMemCH_ = new QMenu(tr("MemCH Edit"), this);
     mnuMemCH_->setObjectName(QStringLiteral("mnuMemCH"));
-    connect(addItem(mnuMemCH_, "mnuMemCH_Copy", tr("&Copy"), 1001), &QAction::triggered, this,
-            &frmMain::MemChCopy);
-    connect(addItem(mnuMemCH_, "mnuMemCH_Paste", tr("&Paste"), 1002), &QAction::triggered, this,
-            &frmMain::MemChPaste);
+    // The grid and its editors take Ctrl+C, V, D and I themselves; the menu
+    // shows them, and they act here only while the menu itself is open.
+    const auto gridKey = [](QAction* action) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    connect(gridKey(addItem(mnuMemCH_, "mnuMemCH_Copy", tr("&Copy"), 1001, QKeySequence(Qt::CTRL | Qt::Key_C))),
+            &QAction::triggered, this, &frmMain::MemChCopy);
+    connect(gridKey(addItem(mnuMemCH_, "mnuMemCH_Paste", tr("&Paste"), 1002, QKeySequence(Qt::CTRL | Qt::Key_V))),
+            &QAction::triggered, this, &frmMain::MemChPaste);
     addBar(mnuMemCH_, "mnuMemCH_Bar2");
-    connect(addItem(mnuMemCH_, "mnuMemCH_Clear", tr("Clear"), 1003), &QAction::triggered, this,
+    connect(addItem(mnuMemCH_, "mnuMemCH_Clear", tr("Cl&ear"), 1003), &QAction::triggered, this,
             &frmMain::MemChClear);
-    connect(addItem(mnuMemCH_, "mnuMemCH_Delete", tr("&Delete"), 1004), &QAction::triggered, this,
-            &frmMain::MemChDelete);
-    connect(addItem(mnuMemCH_, "mnuMemCH_Insert", tr("&Insert"), 1005), &QAction::triggered, this,
-            &frmMain::MemChInsert);
+    connect(gridKey(addItem(mnuMemCH_, "mnuMemCH_Delete", tr("&Delete"), 1004, QKeySequence(Qt::CTRL | Qt::Key_D))),
+            &QAction::triggered, this, &frmMain::MemChDelete);
+    connect(gridKey(addItem(mnuMemCH_, "mnuMemCH_Insert", tr("&Insert"), 1005, QKeySequence(Qt::CTRL | Qt::Key_I))),
+            &QAction::triggered, this, &frmMain::MemChInsert);
 
     QMenu* edit = addMenu(bar, "mnuEdit", tr("&Edit"), 4);
     undoItem_ = addItem(edit, "mnuEdit_Undo", tr("&Undo"), 0);
