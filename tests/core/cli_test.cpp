@@ -12,6 +12,7 @@
 #include "image/ToneTable.h"
 #include "settings/OptionBlock.h"
 
+#include "ChildProcess.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
 
@@ -24,10 +25,6 @@
 #include <iterator>
 #include <random>
 #include <sstream>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -63,19 +60,10 @@ protected:
     // Standard output goes to a file of the test's, or to stdoutPath.
     CliRun Run(const std::vector<std::string>& args, const std::string& stdoutPath = {})
     {
-        std::string command = "\"" + program_.string() + "\"";
-        for (const auto& arg : args)
-            command += " \"" + arg + "\"";
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        command += " >\"" + (stdoutPath.empty() ? out.string() : stdoutPath) + "\" 2>\"" + err.string() + "\"";
         CliRun run;
-        const int status = std::system(command.c_str());
-#ifdef _WIN32
-        run.exitCode = status;
-#else
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+        run.exitCode = testing::RunChild(program_, args, stdoutPath.empty() ? out : fs::path(stdoutPath), err);
         run.out = SlurpText(out);
         run.err = SlurpText(err);
         fs::remove(out);
@@ -159,6 +147,21 @@ TEST_F(Cli, EncodeRefusesAFileTheUserMayNotWrite)
     EXPECT_EQ(result, "1 ostrilo-cli: cannot write " + In("theirs.dat") + ": " +
                           std::make_error_code(std::errc::permission_denied).message() + "\n");
     EXPECT_EQ(Slurp(dir_ / "theirs.dat"), (ByteBuffer{'o', 'l', 'd'}));
+}
+#else
+// Windows says no by the file's read-only attribute, which no user overrides.
+TEST_F(Cli, EncodeRefusesAReadOnlyFile)
+{
+    fs::copy_file(TestData("blank-vhf.bin"), dir_ / "image.bin");
+    Spill(dir_ / "kept.dat", ByteBuffer{'o', 'l', 'd'});
+    fs::permissions(dir_ / "kept.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const CliRun run = Run({"encode", In("image.bin"), In("kept.dat")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "ostrilo-cli: cannot write " + In("kept.dat") + ": " +
+                           std::make_error_code(std::errc::permission_denied).message() + "\n");
+    EXPECT_EQ(Slurp(dir_ / "kept.dat"), (ByteBuffer{'o', 'l', 'd'}));
+    fs::permissions(dir_ / "kept.dat", fs::perms::owner_write, fs::perm_options::add);
 }
 #endif
 

@@ -166,6 +166,9 @@ void tst_CliDocs::manualPageHasEverything()
 
 void tst_CliDocs::completionOffersEverything()
 {
+#ifdef _WIN32
+    QSKIP("the completion is for bash, which Windows does not have");
+#endif
     if (!QFile::exists(QStringLiteral("/usr/share/bash-completion/bash_completion")))
         QSKIP("needs bash-completion (scripts/install-deps.sh installs it)");
     QStringList missing;
@@ -192,7 +195,9 @@ void tst_CliDocs::otherPagesHaveEveryOption_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("page");
     QTest::newRow("ostrilo") << QStringLiteral(OSTRILO_APP_PATH) << QStringLiteral("ostrilo");
+#ifdef OSTRILO_SIM_PATH
     QTest::newRow("ostrilo-sim") << QStringLiteral(OSTRILO_SIM_PATH) << QStringLiteral("ostrilo-sim");
+#endif
 }
 
 void tst_CliDocs::otherPagesHaveEveryOption()
