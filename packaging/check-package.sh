@@ -57,8 +57,8 @@ for program in ostrilo ostrilo-cli ostrilo-sim; do
   readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$program does not bind now"
   readelf -sW --dyn-syms "$binary" | grep -q __stack_chk_fail || fail "$program has no stack protector"
 done
-dpkg-deb -c "$tmp/one/ostrilo-dbgsym_${version}_${arch}.deb" | grep -q '/usr/lib/debug/.build-id/.*\.debug$' ||
-  fail "the debug symbols package holds no symbols"
+dpkg-deb -c "$tmp/one/ostrilo-dbgsym_${version}_${arch}.deb" >"$tmp/dbgsym-files"
+grep -q '/usr/lib/debug/.build-id/.*\.debug$' "$tmp/dbgsym-files" || fail "the debug symbols package holds no symbols"
 
 appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/com.pellanor.ostrilo.metainfo.xml"
 desktop-file-validate "$tmp/root/usr/share/applications/ostrilo.desktop"
@@ -114,10 +114,12 @@ grep -qx application/x-ostrilo-data /usr/share/mime/types
 grep -q '^application/x-ostrilo-data=.*ostrilo\.desktop' /usr/share/applications/mimeinfo.cache
 # As a file manager sees files: ours by their first bytes, another .dat file not.
 content_type() { gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
-test "$(content_type tests/data/busy-uhf.dat)" = application/x-ostrilo-data
-test "$(content_type tests/data/blank-vhf.dat)" = application/x-ostrilo-data
+for file in tests/data/busy-uhf.dat tests/data/blank-vhf.dat; do
+  test "$(content_type "$file")" = application/x-ostrilo-data || fail "$file is not known as a data file"
+done
+# Two big-endian numbers, as many other programs' .dat files begin.
 printf '\000\000\000\001\000\000\000\005\000\000\000\000' >"$tmp/other.dat"
-test "$(content_type "$tmp/other.dat")" != application/x-ostrilo-data
+test "$(content_type "$tmp/other.dat")" != application/x-ostrilo-data || fail "another program's .dat file is claimed"
 bash -c '. /usr/share/bash-completion/bash_completion; __load_completion ostrilo-cli; complete -p ostrilo-cli' >/dev/null
 
 $SUDO dpkg --purge ostrilo
