@@ -1,19 +1,20 @@
 #!/bin/sh
-# Builds the Debian package and checks it as a user's machine takes it:
-# lintian, the metainfo, the desktop entry, the files it holds, an install
-# with dpkg, the programs from /usr/bin, and removal again, so that the
-# machine is left as it was. Needs the tools scripts/install-deps.sh installs.
+# Builds the Debian package (dpkg-buildpackage) twice, from two clones of the
+# last commit in two different folders, and checks it as Debian and a user's
+# machine take it: both builds give the same bytes; lintian, pedantic, finds
+# nothing to warn about; the programs are hardened; the metainfo, the
+# desktop entry, the manual pages and the files it holds; an install with
+# dpkg, the programs from /usr/bin, and removal again, so that the machine is
+# left as it was. Needs the tools scripts/install-deps.sh installs.
+#
+# The package builds skip the test suite (scripts/test.sh runs it) and use
+# every core unless OSTRILO_PACKAGE_JOBS says how many. Uncommitted changes
+# are not in the clones.
 set -e
 cd "$(dirname "$0")/.."
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-cmake --build --preset default --target package
-version=$(./build/default/tools/ostrilo-cli/ostrilo-cli --version | cut -d' ' -f2)
-deb="build/default/package/ostrilo_${version}_$(dpkg --print-architecture).deb"
-test -f "$deb" || { echo "check-package: $deb was not made" >&2; exit 1; }
-
-lintian --fail-on error "$deb"
+fail() { echo "check-package: $*" >&2; exit 1; }
 
 tmp=$(mktemp -d)
 installed=""
@@ -23,13 +24,48 @@ cleanup() {
 }
 trap cleanup EXIT
 
+export DEB_BUILD_OPTIONS="nocheck parallel=${OSTRILO_PACKAGE_JOBS:-$(nproc)}"
+export DEB_BUILD_PROFILES=nocheck
+# Folders of different names and depths, so that a path left in the
+# binaries shows as a difference.
+for folder in one another/build/folder; do
+  git clone -q . "$tmp/$folder/ostrilo"
+  (cd "$tmp/$folder/ostrilo" && dpkg-buildpackage -us -uc -b) >"$tmp/build.log" 2>&1 ||
+    { tail -n 40 "$tmp/build.log" >&2; fail "dpkg-buildpackage failed in $tmp/$folder"; }
+done
+
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+arch=$(dpkg --print-architecture)
+deb="$tmp/one/ostrilo_${version}_${arch}.deb"
+changes="$tmp/one/ostrilo_${version}_${arch}.changes"
+for file in "ostrilo_${version}_${arch}.deb" "ostrilo-dbgsym_${version}_${arch}.deb"; do
+  test -f "$tmp/one/$file" || fail "$file was not made"
+  cmp "$tmp/one/$file" "$tmp/another/build/folder/$file" || fail "two builds gave two different $file"
+done
+
+# Lintian's hardening and stripping tags are only informational, so they
+# are looked for by name.
+lintian --pedantic --display-info --fail-on error,warning "$changes" >"$tmp/lintian" ||
+  { cat "$tmp/lintian" >&2; fail "lintian found problems"; }
+if grep -E 'hardening-|binary-has-unneeded-section' "$tmp/lintian"; then fail "the programs are not hardened"; fi
+
 dpkg-deb -x "$deb" "$tmp/root"
+for program in ostrilo ostrilo-cli ostrilo-sim; do
+  binary="$tmp/root/usr/bin/$program"
+  readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
+  readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no RELRO"
+  readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$program does not bind now"
+  readelf -sW --dyn-syms "$binary" | grep -q __stack_chk_fail || fail "$program has no stack protector"
+done
+dpkg-deb -c "$tmp/one/ostrilo-dbgsym_${version}_${arch}.deb" >"$tmp/dbgsym-files"
+grep -q '/usr/lib/debug/.build-id/.*\.debug$' "$tmp/dbgsym-files" || fail "the debug symbols package holds no symbols"
+
 appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/com.pellanor.ostrilo.metainfo.xml"
 desktop-file-validate "$tmp/root/usr/share/applications/ostrilo.desktop"
 for page in ostrilo ostrilo-cli ostrilo-sim; do
   # Every page renders without a warning and has a NAME line for apropos.
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$tmp/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
-  test -z "$warnings" || { echo "check-package: $page.1: $warnings" >&2; exit 1; }
+  test -z "$warnings" || fail "$page.1: $warnings"
   lexgrog "$tmp/root/usr/share/man/man1/$page.1.gz" >/dev/null
 done
 
@@ -57,11 +93,10 @@ sort >"$tmp/expected" <<FILES
 /usr/share/metainfo/com.pellanor.ostrilo.metainfo.xml
 /usr/share/mime/packages/ostrilo.xml
 FILES
-diff -u "$tmp/expected" "$tmp/files" || { echo "check-package: the package holds other files" >&2; exit 1; }
+diff -u "$tmp/expected" "$tmp/files" || fail "the package holds other files"
 
 if dpkg-query -W -f='${Status}' ostrilo 2>/dev/null | grep -q "install ok installed"; then
-  echo "check-package: ostrilo is installed on this machine already; not installing over it" >&2
-  exit 1
+  fail "ostrilo is installed on this machine already; not installing over it"
 fi
 installed=yes
 $SUDO dpkg -i "$deb"
@@ -69,19 +104,26 @@ test "$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/ostrilo --version)" = "ostril
 test "$(/usr/bin/ostrilo-cli --version)" = "ostrilo-cli $version"
 test "$(/usr/bin/ostrilo-sim --version)" = "ostrilo-sim $version"
 test "$(man -w ostrilo-cli)" = /usr/share/man/man1/ostrilo-cli.1.gz
+# A mistake on the command line is told without a display too.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/ostrilo --nosuch 2>/dev/null || status=$?
+test "$status" -eq 2 || fail "ostrilo --nosuch without a display ended with $status, not 2"
 # The file type is in the desktop's database once dpkg's triggers have run,
 # and the program is the one that opens it.
 grep -qx application/x-ostrilo-data /usr/share/mime/types
 grep -q '^application/x-ostrilo-data=.*ostrilo\.desktop' /usr/share/applications/mimeinfo.cache
 # As a file manager sees files: ours by their first bytes, another .dat file not.
 content_type() { gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
-test "$(content_type tests/data/busy-uhf.dat)" = application/x-ostrilo-data
-printf 'not a radio\000\001\002' >"$tmp/other.dat"
-test "$(content_type "$tmp/other.dat")" != application/x-ostrilo-data
+for file in tests/data/busy-uhf.dat tests/data/blank-vhf.dat; do
+  test "$(content_type "$file")" = application/x-ostrilo-data || fail "$file is not known as a data file"
+done
+# Two big-endian numbers, as many other programs' .dat files begin.
+printf '\000\000\000\001\000\000\000\005\000\000\000\000' >"$tmp/other.dat"
+test "$(content_type "$tmp/other.dat")" != application/x-ostrilo-data || fail "another program's .dat file is claimed"
 bash -c '. /usr/share/bash-completion/bash_completion; __load_completion ostrilo-cli; complete -p ostrilo-cli' >/dev/null
 
 $SUDO dpkg --purge ostrilo
 installed=""
 test ! -e /usr/bin/ostrilo
 ! grep -qx application/x-ostrilo-data /usr/share/mime/types
-echo "check-package: $deb passed"
+echo "check-package: $deb passed (built twice, the same bytes)"

@@ -7,6 +7,8 @@ PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
 # Building the Debian package and checking it (packaging/check-package.sh),
 # and the tests of the file type and the bash completion.
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils shared-mime-info man-db bash-completion libglib2.0-bin"
+# The package's own build from debian/ (dpkg-buildpackage) and its clones.
+PACKAGES="$PACKAGES debhelper git"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

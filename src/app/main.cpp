@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,15 +20,22 @@ void Print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit
 
 int main(int argc, char* argv[])
 {
-    // These need no display, so they are answered before the toolkit starts.
-    switch (ostrilo::EarlyProgramAction(argc, argv)) {
+    // Answered before the toolkit starts, which needs a display.
+    QStringList commandLine;
+    for (int i = 0; i < argc; ++i)
+        commandLine.append(QString::fromLocal8Bit(argv[i]));
+    const ostrilo::ProgramArguments early = ostrilo::ParseProgramArguments(commandLine);
+    switch (early.action) {
     case ostrilo::ProgramArguments::Action::Version:
         Print(stdout, ostrilo::ProgramVersionText());
         return 0;
     case ostrilo::ProgramArguments::Action::Help:
         Print(stdout, ostrilo::ProgramUsageText());
         return 0;
-    default:
+    case ostrilo::ProgramArguments::Action::Error:
+        Print(stderr, QStringLiteral("ostrilo: %1\n\n%2").arg(early.error, ostrilo::ProgramUsageText()));
+        return 2;
+    case ostrilo::ProgramArguments::Action::Run:
         break;
     }
 
@@ -40,13 +48,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(ostrilo::ProgramVersion());
     QApplication::setDesktopFileName(QStringLiteral("ostrilo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
-
-    // The toolkit has taken its own options (-platform, -style...) by now.
+    // The file name again from the toolkit, which reads it as the system
+    // gives it (on Windows the wide command line, not the ANSI argv).
     const ostrilo::ProgramArguments arguments = ostrilo::ParseProgramArguments(QApplication::arguments());
-    if (arguments.action == ostrilo::ProgramArguments::Action::Error) {
-        Print(stderr, QStringLiteral("ostrilo: %1\n\n%2").arg(arguments.error, ostrilo::ProgramUsageText()));
-        return 2;
-    }
 
     ostrilo::modMain app;
     ostrilo::QtUserDialogs dialogs;

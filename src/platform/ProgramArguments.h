@@ -14,14 +14,12 @@ struct ProgramArguments {
     QString error;  // what is wrong with the command line, for Error
 };
 
-// arguments as QCoreApplication::arguments() gives them, the program's
-// name first; the toolkit's own options must already be gone. A relative
-// file name is taken from the current folder.
+// arguments as main() receives them, the program's name first. Read before
+// the toolkit starts, so that help, the version and a usage error need no
+// display; the toolkit's own options (-platform NAME, -style NAME...) are
+// passed over and left to it. A relative file name is taken from the
+// current folder.
 ProgramArguments ParseProgramArguments(const QStringList& arguments);
-
-// Asked for before the toolkit starts, so that they work without a
-// display: --version or --help anywhere on the line.
-ProgramArguments::Action EarlyProgramAction(int argc, const char* const* argv);
 
 // The version in project(), "1.0"; and the line --version prints.
 QString ProgramVersion();

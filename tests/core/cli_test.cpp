@@ -277,6 +277,9 @@ TEST_F(Cli, HelpAndBadArguments)
         EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
+    // What stands in place of the command is named for what it looks like.
+    EXPECT_EQ(Run({"--nosuch"}).err.rfind("ostrilo-cli: unknown option --nosuch\n\n", 0), 0u);
+    EXPECT_EQ(Run({"frobnicate"}).err.rfind("ostrilo-cli: unknown command 'frobnicate'\n\n", 0), 0u);
 }
 
 // A small image that holds something in every part the dump and diff show.

@@ -68,6 +68,7 @@ private slots:
     void parse_data();
     void parse();
     void versionAndHelpNeedNoDisplay();
+    void badCommandLineIsAUsageError_data();
     void badCommandLineIsAUsageError();
     void givenFileOpensAsOpenWould();
     void givenFileThatIsNoDataFile();
@@ -95,6 +96,18 @@ void tst_ProgramArguments::parse_data()
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--frob")} << int(A::Error) << QString();
     QTest::newRow("two files") << QStringList{QStringLiteral("a.dat"), QStringLiteral("b.dat")} << int(A::Error)
                                << QString();
+    QTest::newRow("help beside a mistake") << QStringList{QStringLiteral("--frob"), QStringLiteral("--help")}
+                                           << int(A::Help) << QString();
+    // The toolkit's options and their values are its own, never the file.
+    QTest::newRow("toolkit options") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                                    QStringLiteral("--style=fusion"), QStringLiteral("-reverse"),
+                                                    QStringLiteral("-qwindowtitle"), QStringLiteral("t.dat"),
+                                                    QStringLiteral("/tmp/radio.dat")}
+                                     << int(A::Run) << QStringLiteral("/tmp/radio.dat");
+    QTest::newRow("toolkit option without its value") << QStringList{QStringLiteral("a.dat"), QStringLiteral("-style")}
+                                                      << int(A::Error) << QString();
+    QTest::newRow("value given to a switch") << QStringList{QStringLiteral("-reverse=yes")} << int(A::Error)
+                                             << QString();
 }
 
 void tst_ProgramArguments::parse()
@@ -125,17 +138,26 @@ void tst_ProgramArguments::versionAndHelpNeedNoDisplay()
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
+void tst_ProgramArguments::badCommandLineIsAUsageError_data()
+{
+    QTest::addColumn<bool>("display");
+    QTest::newRow("with a display") << true;
+    QTest::newRow("without a display") << false;
+}
+
+// Told before the toolkit starts, so the same with a screen as without one.
 void tst_ProgramArguments::badCommandLineIsAUsageError()
 {
+    QFETCH(bool, display);
     QTemporaryDir dir;
-    const Finished unknown = runProgram({QStringLiteral("--frob")}, dir.path(), true);
+    const Finished unknown = runProgram({QStringLiteral("--frob")}, dir.path(), display);
     QCOMPARE(unknown.exitCode, 2);
-    // The toolkit may say things of its own first.
-    QVERIFY2(unknown.err.contains(QStringLiteral("ostrilo: unknown option --frob\n\nUsage: ostrilo")),
-             qPrintable(unknown.err));
-    const Finished two = runProgram({QStringLiteral("a.dat"), QStringLiteral("b.dat")}, dir.path(), true);
+    QCOMPARE(unknown.err, QStringLiteral("ostrilo: unknown option --frob\n\n") + ProgramUsageText());
+    QCOMPARE(unknown.out, QString());
+    const Finished two = runProgram({QStringLiteral("a.dat"), QStringLiteral("b.dat")}, dir.path(), display);
     QCOMPARE(two.exitCode, 2);
-    QVERIFY2(two.err.contains(QStringLiteral("ostrilo: only one data file")), qPrintable(two.err));
+    QVERIFY2(two.err.startsWith(QStringLiteral("ostrilo: only one data file")), qPrintable(two.err));
+    QVERIFY(QDir(dir.path()).isEmpty());
 }
 
 void tst_ProgramArguments::givenFileOpensAsOpenWould()

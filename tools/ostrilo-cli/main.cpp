@@ -212,6 +212,8 @@ int Run(const std::vector<std::string>& argv)
         return kExitOk;
     }
     const Verb* verb = FindVerb(argv[0]);
+    if (verb == nullptr && argv[0].size() > 1 && argv[0][0] == '-')
+        return FailUsage("unknown option " + argv[0]);
     if (verb == nullptr)
         return FailUsage("unknown command '" + argv[0] + "'");
 
