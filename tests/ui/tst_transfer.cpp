@@ -2,6 +2,7 @@
 // program, over a real pseudo-terminal against the simulated radio.
 
 #include "MainWindowFixture.h"
+#include "PrivateDataHome.h"
 #include "SimProcess.h"
 
 #include "channels/ChannelRecord.h"
@@ -237,7 +238,7 @@ private slots:
     void realMessageBoxes();
 
 private:
-    QTemporaryDir dataHome_;
+    ostrilo::test::PrivateDataHome dataHome_;
 };
 
 void tst_Transfer::initTestCase()
@@ -245,7 +246,6 @@ void tst_Transfer::initTestCase()
     // The backups of every read land in the user's data folder: keep them
     // in ours.
     QVERIFY(dataHome_.isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path()));
     QVERIFY2(BackupStore::DefaultFolder().startsWith(dataHome_.path()), qPrintable(BackupStore::DefaultFolder()));
 }
 
