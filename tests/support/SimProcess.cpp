@@ -20,13 +20,19 @@ SimProcess::~SimProcess()
 
 QString SimProcess::program()
 {
+#ifdef OSTRILO_SIM_PATH
     return QStringLiteral(OSTRILO_SIM_PATH);
+#else
+    return {};
+#endif
 }
 
 bool SimProcess::start(const QStringList& arguments, int timeoutMs)
 {
     stop();
     ptyPath_.clear();
+    if (program().isEmpty())
+        return false;
     process_.start(program(), arguments);
     if (!process_.waitForStarted(timeoutMs))
         return false;

@@ -33,7 +33,9 @@ public:
     void stop(int timeoutMs = 3000);
     int exitCode() const { return process_.exitCode(); }
 
+    // Empty where this build has no simulator to run.
     static QString program();
+    static bool available() { return !program().isEmpty(); }
 
 private:
     QProcess process_;

@@ -493,6 +493,9 @@ void tst_CliSerial::retriesThenFails()
 // without saying what it left in the radio.
 void tst_CliSerial::interruptedWriteSaysWhatTheRadioHolds()
 {
+#ifdef _WIN32
+    QSKIP("Ctrl+C reaches a Windows program as a console event, which only a process sharing its console can send");
+#else
     const RadioImage old = radioImage(kBandUhf, 1);
     RadioImage image = radioImage(kBandUhf, 2);
     image.fill(0x010, 0x7FF, 0x33);
@@ -531,6 +534,7 @@ void tst_CliSerial::interruptedWriteSaysWhatTheRadioHolds()
     QCOMPARE(radio.cell(1, 0), image.cell(1, 0));
     QCOMPARE(radio.cell(254, 0), old.cell(254, 0));
     QVERIFY(radio.cell(127, 0) != image.cell(127, 0));
+#endif
 }
 
 void tst_CliSerial::portThatCannotBeOpened_data()

@@ -192,7 +192,9 @@ void tst_CliDocs::otherPagesHaveEveryOption_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("page");
     QTest::newRow("ostrilo") << QStringLiteral(OSTRILO_APP_PATH) << QStringLiteral("ostrilo");
+#ifdef OSTRILO_SIM_PATH
     QTest::newRow("ostrilo-sim") << QStringLiteral(OSTRILO_SIM_PATH) << QStringLiteral("ostrilo-sim");
+#endif
 }
 
 void tst_CliDocs::otherPagesHaveEveryOption()
