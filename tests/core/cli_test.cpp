@@ -12,6 +12,7 @@
 #include "image/ToneTable.h"
 #include "settings/OptionBlock.h"
 
+#include "ChildProcess.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
 
@@ -23,10 +24,6 @@
 #include <iterator>
 #include <random>
 #include <sstream>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -62,19 +59,10 @@ protected:
     // Standard output goes to a file of the test's, or to stdoutPath.
     CliRun Run(const std::vector<std::string>& args, const std::string& stdoutPath = {})
     {
-        std::string command = "\"" OSTRILO_CLI_PATH "\"";
-        for (const auto& arg : args)
-            command += " \"" + arg + "\"";
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        command += " >\"" + (stdoutPath.empty() ? out.string() : stdoutPath) + "\" 2>\"" + err.string() + "\"";
         CliRun run;
-        const int status = std::system(command.c_str());
-#ifdef _WIN32
-        run.exitCode = status;
-#else
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+        run.exitCode = testing::RunChild(OSTRILO_CLI_PATH, args, stdoutPath.empty() ? out : fs::path(stdoutPath), err);
         run.out = SlurpText(out);
         run.err = SlurpText(err);
         fs::remove(out);

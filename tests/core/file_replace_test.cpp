@@ -74,7 +74,11 @@ TEST_P(FileReplace, ALinkStaysALinkAndItsTargetGetsTheBytes)
     fs::create_directories(dir_ / "real");
     const fs::path target = dir_ / "real" / "target.dat";
     Spill(target, kOld);
-    fs::create_symlink("real/target.dat", dir_ / "link.dat");
+    // Windows lets only some users make links, and not every C++ library can.
+    std::error_code noLinks;
+    fs::create_symlink("real/target.dat", dir_ / "link.dat", noLinks);
+    if (noLinks)
+        GTEST_SKIP() << "no symbolic links here: " << noLinks.message();
     // A link to a link, by absolute path, from another folder.
     fs::create_directories(dir_ / "elsewhere");
     fs::create_symlink(dir_ / "link.dat", dir_ / "elsewhere" / "chain.dat");

@@ -32,6 +32,10 @@ using ostrilo::test::writeRaw;
 
 namespace {
 
+// The Windows build has no simulator of its own: there, its pseudo-terminal
+// is reached from the build machine as a COM port of Wine (cli_serial_wine).
+constexpr const char* kNoSimulator = "no simulated radio in this build";
+
 // A blank image with channels and a pattern in the unused rows, so that a
 // row stored in the wrong place shows.
 RadioImage radioImage(std::uint8_t band, int seed)
@@ -179,6 +183,8 @@ void tst_CliSerial::readSavesTheFileAndABackup()
     QFETCH(int, band);
     const RadioImage radio = radioImage(static_cast<std::uint8_t>(band), 41);
     QVERIFY(writeRaw(path(QStringLiteral("radio.bin")), radio));
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--image"), path(QStringLiteral("radio.bin")), QStringLiteral("--once")}));
 
@@ -210,6 +216,8 @@ void tst_CliSerial::readSavesTheFileAndABackup()
 
 void tst_CliSerial::readWithABrokenBackupFolderStillSaves()
 {
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("vhf"), QStringLiteral("--once")}));
     QFile inTheWay(path(QStringLiteral("not-a-folder")));
@@ -231,6 +239,8 @@ void tst_CliSerial::readWithABrokenBackupFolderStillSaves()
 
 void tst_CliSerial::portByComNumber()
 {
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("uhf"), QStringLiteral("--once")}));
     {
@@ -256,6 +266,8 @@ void tst_CliSerial::writeAndVerify()
 
     for (const bool verify : {false, true}) {
         const QString written = path(verify ? QStringLiteral("verified.bin") : QStringLiteral("written.bin"));
+        if (!SimProcess::available())
+            QSKIP(kNoSimulator);
         SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("uhf"), QStringLiteral("--out"), written,
                            QStringLiteral("--once")}));
@@ -288,6 +300,8 @@ void tst_CliSerial::verifyFindsWhatTheRadioStoredWrong()
 {
     const RadioImage image = radioImage(kBandUhf, 3);
     const QString file = dataFile(QStringLiteral("image.dat"), image);
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("uhf"), QStringLiteral("--corrupt-write-at-row"),
                        QStringLiteral("5"), QStringLiteral("--once")}));
@@ -321,6 +335,8 @@ void tst_CliSerial::backupBeforeWriting()
     const QString file = dataFile(QStringLiteral("image.dat"), image);
     const QString written = path(QStringLiteral("written.bin"));
     QVERIFY(writeRaw(path(QStringLiteral("radio.bin")), radio));
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--image"), path(QStringLiteral("radio.bin")), QStringLiteral("--out"), written,
                        QStringLiteral("--once")}));
@@ -369,6 +385,8 @@ void tst_CliSerial::namedBackupFolderKeepsEveryBackup()
             QVERIFY(QFile::copy(file, folder + QLatin1Char('/') + BackupStore::FileNameFor(earlier)));
         }
     }
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("vhf")}));
     const CliRun named = run({QStringLiteral("write"), QStringLiteral("--port"), sim.ptyPath(), file,
@@ -388,6 +406,8 @@ void tst_CliSerial::wrongModelWritesNothing()
 {
     const QString written = path(QStringLiteral("refused.bin"));
     const QString file = dataFile(QStringLiteral("image.dat"), radioImage(kBandUhf, 5));
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("uhf"), QStringLiteral("--wrong-id"),
                        QStringLiteral("--out"), written, QStringLiteral("--once")}));
@@ -461,6 +481,8 @@ void tst_CliSerial::retriesThenFails()
 
     const QString file = dataFile(QStringLiteral("image.dat"), radioImage(kBandVhf, 9));
     QVERIFY(writeRaw(path(QStringLiteral("radio.bin")), radioImage(kBandVhf, 12)));
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     QVERIFY(sim.start(QStringList{QStringLiteral("--image"), path(QStringLiteral("radio.bin"))} + fault));
     const QString out = path(QStringLiteral("read.dat"));
@@ -502,6 +524,8 @@ void tst_CliSerial::interruptedWriteSaysWhatTheRadioHolds()
     const QString file = dataFile(QStringLiteral("image.dat"), image);
     const QString written = path(QStringLiteral("written.bin"));
     QVERIFY(writeRaw(path(QStringLiteral("radio.bin")), old));
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     // At the pace of the real line a write takes seconds.
     QVERIFY(sim.start({QStringLiteral("--image"), path(QStringLiteral("radio.bin")), QStringLiteral("--pace"),
@@ -550,6 +574,8 @@ void tst_CliSerial::portThatCannotBeOpened()
 {
     QFETCH(bool, write);
     QFETCH(bool, busy);
+    if (!SimProcess::available())
+        QSKIP(kNoSimulator);
     SimProcess sim;
     SerialLink holder;
     QString device = path(QStringLiteral("no-such-tty"));

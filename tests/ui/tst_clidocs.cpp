@@ -166,6 +166,9 @@ void tst_CliDocs::manualPageHasEverything()
 
 void tst_CliDocs::completionOffersEverything()
 {
+#ifdef _WIN32
+    QSKIP("the completion is for bash, which Windows does not have");
+#endif
     if (!QFile::exists(QStringLiteral("/usr/share/bash-completion/bash_completion")))
         QSKIP("needs bash-completion (scripts/install-deps.sh installs it)");
     QStringList missing;

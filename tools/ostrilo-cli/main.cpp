@@ -7,6 +7,7 @@
 #include "CliCommon.h"
 #include "FileVerbs.h"
 #include "OstriloVersion.h"
+#include "StandardStreams.h"
 #ifdef OSTRILO_CLI_SERIAL
 #include "SerialVerbs.h"
 #endif
@@ -21,14 +22,6 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#define OSTRILO_WRITE _write
-#else
-#include <unistd.h>
-#define OSTRILO_WRITE ::write
-#endif
 
 namespace ostrilo::cli {
 namespace {
@@ -260,7 +253,8 @@ private:
     bool put(const char* text, std::streamsize count)
     {
         while (count > 0 && error_ == 0) {
-            const auto written = OSTRILO_WRITE(1, text, static_cast<unsigned>(std::min<std::streamsize>(count, 1 << 20)));
+            const long written =
+                WriteStandardOutput(text, static_cast<std::size_t>(std::min<std::streamsize>(count, 1 << 20)));
             if (written < 0) {
                 if (errno != EINTR)
                     error_ = errno;
@@ -277,6 +271,7 @@ private:
 
 int RunChecked(const std::vector<std::string>& argv)
 {
+    MakeStandardStreamsBinary();
     CheckedStdout out;
     std::streambuf* const previous = std::cout.rdbuf(&out);
     int exitCode = Run(argv);

@@ -1,0 +1,46 @@
+#!/bin/sh
+# The Windows leg: installs the cross compiler and Wine, finds or makes the Qt
+# for MinGW, cross-builds everything for Windows and runs the tests under Wine.
+#   OSTRILO_QT_MINGW          a Qt for MinGW prefix to use as it is
+#   OSTRILO_QT_MINGW_ARCHIVE  else the prebuilt archive to unpack (default: the
+#                             one in ../shared/windows/, when there)
+# Without either, scripts/build-qt-windows.sh builds Qt from source.
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+start=$(date +%s)
+sh scripts/install-deps.sh
+PACKAGES="mingw-w64 wine wine64 googletest xz-utils util-linux"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+fi
+
+if [ -z "${OSTRILO_QT_MINGW:-}" ] || [ ! -f "$OSTRILO_QT_MINGW/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+  shared=$root/../shared/windows/qt-6.4.2-mingw-x86_64.tar.xz
+  if [ -z "${OSTRILO_QT_MINGW_ARCHIVE:-}" ] && [ -f "$shared" ]; then
+    OSTRILO_QT_MINGW_ARCHIVE=$shared
+  fi
+  if [ -n "${OSTRILO_QT_MINGW_ARCHIVE:-}" ]; then export OSTRILO_QT_MINGW_ARCHIVE; fi
+  OSTRILO_QT_MINGW=$(sh scripts/build-qt-windows.sh | tail -n1)
+fi
+export OSTRILO_QT_MINGW
+echo "test-windows: Qt for MinGW in $OSTRILO_QT_MINGW"
+
+# The Wine server of the build's prefix outlives the last test by a while;
+# end it, so that nothing is left holding the console of CI.
+stop_wine() {
+  WINEPREFIX=$root/build/windows/wine-prefix wineserver -k 2>/dev/null || true
+}
+trap stop_wine EXIT
+
+cmake --preset windows
+cmake --build --preset windows -j 4
+ctest --preset windows
+echo "test-windows: the Windows leg took $(( $(date +%s) - start )) s"
