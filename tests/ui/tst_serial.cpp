@@ -2,6 +2,7 @@
 // against the simulated radio.
 
 #include "SimProcess.h"
+#include "NeedsSimulator.h"
 
 #include "clone/CloneSession.h"
 #include "image/ModelCode.h"
@@ -207,6 +208,7 @@ void tst_Serial::missingDeviceFailsToOpen()
 
 void tst_Serial::busyDeviceFailsToOpen()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     SimProcess sim;
     QVERIFY(sim.start());
     SerialLink first;
@@ -225,6 +227,7 @@ void tst_Serial::busyDeviceFailsToOpen()
 
 void tst_Serial::completeRead()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     const RadioImage radio = patternImage(7, kBandVhf);
     const QString imagePath = dir_.filePath(QStringLiteral("radio.bin"));
     QVERIFY(writeRaw(imagePath, radio));
@@ -253,6 +256,7 @@ void tst_Serial::completeRead()
 
 void tst_Serial::completeWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     const QString outPath = dir_.filePath(QStringLiteral("written.bin"));
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("uhf"), QStringLiteral("--out"), outPath,
@@ -297,6 +301,7 @@ void tst_Serial::faultsAndRetry()
     QFETCH(bool, write);
     QFETCH(QStringList, fault);
     QFETCH(int, asks);
+    OSTRILO_NEEDS_SIMULATOR();
 
     const RadioImage radio = patternImage(21, kBandUhf);
     const QString imagePath = dir_.filePath(QStringLiteral("faults.bin"));
@@ -331,6 +336,7 @@ void tst_Serial::faultsAndRetry()
 
 void tst_Serial::wrongIdentificationRefusesWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     const QString outPath = dir_.filePath(QStringLiteral("refused.bin"));
     SimProcess sim;
     QVERIFY(sim.start({"--blank", "uhf", "--wrong-id", "--out", outPath, "--once"}));
@@ -354,6 +360,7 @@ void tst_Serial::wrongIdentificationRefusesWrite()
 
 void tst_Serial::hangUpClosesThePortOnce()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     SimProcess sim;
     QVERIFY(sim.start({"--blank", "vhf", "--hangup-at-row", "20"}));
 

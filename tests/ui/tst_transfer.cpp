@@ -2,6 +2,7 @@
 // program, over a real pseudo-terminal against the simulated radio.
 
 #include "MainWindowFixture.h"
+#include "NeedsSimulator.h"
 #include "PrivateDataHome.h"
 #include "SimProcess.h"
 
@@ -258,6 +259,7 @@ void tst_Transfer::init()
 
 void tst_Transfer::completeRead()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     const RadioImage radio = radioImage(kBandVhf);
     QVERIFY(writeRaw(rig.path("radio.bin"), radio));
@@ -345,6 +347,7 @@ void tst_Transfer::completeRead()
 // backup keeps the bytes exactly as the radio sent them.
 void tst_Transfer::backupHoldsTheBytesAsRead()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     RadioImage radio = radioImage(kBandVhf);
     radio.fill(0x000, 0x00F, 0xFF);
@@ -364,6 +367,7 @@ void tst_Transfer::backupHoldsTheBytesAsRead()
 
 void tst_Transfer::completeWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     const QString out = rig.path("written.bin");
     QVERIFY(rig.start({"--blank", "uhf", "--out", out, "--once"}, kBandUhf));
@@ -425,6 +429,7 @@ void tst_Transfer::completeWrite()
 
 void tst_Transfer::wrongIdentificationRefusesWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     const QString out = rig.path("refused.bin");
     QVERIFY(rig.start({"--blank", "uhf", "--wrong-id", "--out", out, "--once"}, kBandUhf));
@@ -475,6 +480,7 @@ void tst_Transfer::faultsAndRetry()
     QFETCH(bool, write);
     QFETCH(QStringList, fault);
     QFETCH(bool, asks);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     const RadioImage radio = radioImage(kBandUhf);
@@ -548,6 +554,7 @@ void tst_Transfer::abandonedReadLeavesEverythingAsBefore_data()
 void tst_Transfer::abandonedReadLeavesEverythingAsBefore()
 {
     QFETCH(QString, how);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     RadioImage radio = radioImage(kBandVhf);
@@ -589,6 +596,7 @@ void tst_Transfer::abandonedReadLeavesEverythingAsBefore()
 
 void tst_Transfer::pulledCableDoesNotSpin()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     QVERIFY(rig.start({"--blank", "vhf", "--hangup-at-row", "20"}, kBandUhf));
     const RadioImage before = rig.app().image();
@@ -645,6 +653,7 @@ void tst_Transfer::portThatWillNotOpen()
 {
     QFETCH(int, command);
     QFETCH(bool, busy);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -673,6 +682,7 @@ void tst_Transfer::portThatWillNotOpen()
 // same way, after the question.
 void tst_Transfer::portTakenWhileAsking()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     for (const bool write : {false, true}) {
         Rig rig;
         QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -716,6 +726,7 @@ void tst_Transfer::vfoChecksBeforeWriting()
     QFETCH(int, address);
     QFETCH(int, value);
     QFETCH(QString, refused);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -748,6 +759,7 @@ void tst_Transfer::cancelledQuestionTouchesNothing_data()
 void tst_Transfer::cancelledQuestionTouchesNothing()
 {
     QFETCH(bool, write);
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     QVERIFY(rig.start({"--blank", "vhf"}, kBandUhf));
     editChannel7(rig.app());
@@ -765,6 +777,7 @@ void tst_Transfer::cancelledQuestionTouchesNothing()
 
 void tst_Transfer::verifyAfterWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
     rig.app().image() = radioImage(kBandUhf);
@@ -820,6 +833,7 @@ void tst_Transfer::verifyAfterWrite()
 
 void tst_Transfer::verifyReportsWhatTheRadioHolds()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     RadioImage radio = radioImage(kBandUhf);
     // Row 255 is never written, so it is never compared.
@@ -861,6 +875,7 @@ void tst_Transfer::verifyReportsWhatTheRadioHolds()
 // the radio dropped it.
 void tst_Transfer::verifyAfterWritingFindsADroppedLastBlock()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf", "--drop-write-at-row", "254"}, kBandUhf));
     QAction* item = rig.fx.action("mnuProgram_VerifyAfterWriting");
@@ -915,6 +930,7 @@ void tst_Transfer::cancelMidWrite()
     QFETCH(QList<MsgButton>, answers);
     QFETCH(QStringList, texts);
     QFETCH(bool, partly);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     const RadioImage old = radioImage(kBandUhf);
@@ -975,6 +991,7 @@ void tst_Transfer::cancelMidWrite()
 // port again once the device is back.
 void tst_Transfer::hangUpNamesTheLostConnection()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     const QString link = rig.path("radio-link");
     QVERIFY(rig.start({"--blank", "vhf", "--hangup-at-row", "20"}, kBandUhf));
@@ -1027,6 +1044,7 @@ void tst_Transfer::failureDetail()
 {
     QFETCH(QStringList, fault);
     QFETCH(QString, detail);
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     QVERIFY(rig.start(QStringList{"--blank", "vhf"} + fault, kBandUhf));
     rig.answer({MsgButton::Ok, MsgButton::Cancel});
@@ -1037,6 +1055,7 @@ void tst_Transfer::failureDetail()
 
 void tst_Transfer::backupFailureIsReportedOnce()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     // A file where the backup folder belongs: no backup can be saved.
     const QString folder = BackupStore::DefaultFolder();
     QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
@@ -1083,6 +1102,7 @@ void tst_Transfer::programMenuToolbarAndKeys()
 {
     QFETCH(QString, how);
     QFETCH(QString, first);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -1105,6 +1125,7 @@ void tst_Transfer::programMenuToolbarAndKeys()
 // written, and a read's Cancel keeps it.
 void tst_Transfer::commandsCommitThePendingCellEdit()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     for (const bool write : {false, true}) {
         Rig rig;
         QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -1129,6 +1150,7 @@ void tst_Transfer::commandsCommitThePendingCellEdit()
 // inside each box's own event loop: the transfer must wait for the answer.
 void tst_Transfer::realMessageBoxes()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     QTemporaryDir dir;
     const RadioImage radio = radioImage(kBandVhf);
     QVERIFY(writeRaw(dir.filePath("radio.bin"), radio));
