@@ -44,7 +44,7 @@ std::vector<RadioImage> sampleImages()
         const double share = unit(random);
         const int alphabet = 1 + byte(random);
         RadioImage image;
-        for (int a = 0; a < RadioImage::kSize; ++a)
+        for (int a = 0; a < static_cast<int>(RadioImage::kSize); ++a)
             image.set(a, static_cast<std::uint8_t>(unit(random) < share ? byte(random) % alphabet : filler));
         images.push_back(image);
     }

@@ -2,6 +2,7 @@
 // against the simulated radio.
 
 #include "SimProcess.h"
+#include "WineHost.h"
 #include "NeedsSimulator.h"
 
 #include "clone/CloneSession.h"
@@ -209,6 +210,7 @@ void tst_Serial::missingDeviceFailsToOpen()
 void tst_Serial::busyDeviceFailsToOpen()
 {
     OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("keep a port for its first opener");
     SimProcess sim;
     QVERIFY(sim.start());
     SerialLink first;
@@ -361,6 +363,7 @@ void tst_Serial::wrongIdentificationRefusesWrite()
 void tst_Serial::hangUpClosesThePortOnce()
 {
     OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("report the far end of the line going away");
     SimProcess sim;
     QVERIFY(sim.start({"--blank", "vhf", "--hangup-at-row", "20"}));
 

@@ -5,6 +5,7 @@
 #include "NeedsSimulator.h"
 #include "PrivateDataHome.h"
 #include "SimProcess.h"
+#include "WineHost.h"
 
 #include "channels/ChannelRecord.h"
 #include "image/Bcd.h"
@@ -597,6 +598,7 @@ void tst_Transfer::abandonedReadLeavesEverythingAsBefore()
 void tst_Transfer::pulledCableDoesNotSpin()
 {
     OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("report the far end of the line going away");
     Rig rig;
     QVERIFY(rig.start({"--blank", "vhf", "--hangup-at-row", "20"}, kBandUhf));
     const RadioImage before = rig.app().image();
@@ -658,10 +660,14 @@ void tst_Transfer::portThatWillNotOpen()
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
     SerialLink other;
-    if (busy)
+    if (busy) {
+        OSTRILO_SKIP_UNDER_WINE("keep a port for its first opener");
         QVERIFY(other.open(rig.sim.ptyPath()));
-    else
+    } else if (SettingsStore::PortsNamedBySystem()) {
+        rig.app().ComPortNumber = 4; // a port the test's system does not have
+    } else {
         rig.fx.settings().setPortDevice(1, rig.path("no-such-tty"));
+    }
     // A blank VFO would be refused too, but only after the port test.
     rig.app().image().fill(0x000, 0x00F, 0xFF);
     const RadioImage before = rig.app().image();
@@ -683,6 +689,7 @@ void tst_Transfer::portThatWillNotOpen()
 void tst_Transfer::portTakenWhileAsking()
 {
     OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("keep a port for its first opener");
     for (const bool write : {false, true}) {
         Rig rig;
         QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -992,6 +999,7 @@ void tst_Transfer::cancelMidWrite()
 void tst_Transfer::hangUpNamesTheLostConnection()
 {
     OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("report the far end of the line going away");
     Rig rig;
     const QString link = rig.path("radio-link");
     QVERIFY(rig.start({"--blank", "vhf", "--hangup-at-row", "20"}, kBandUhf));
