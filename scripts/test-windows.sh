@@ -22,13 +22,21 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
 fi
 
-if [ -z "${OSTRILO_QT_MINGW:-}" ] || [ ! -f "$OSTRILO_QT_MINGW/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+has_qt() { [ -f "$1/lib/cmake/Qt6/Qt6Config.cmake" ]; }
+if [ -z "${OSTRILO_QT_MINGW:-}" ] || ! has_qt "$OSTRILO_QT_MINGW"; then
   shared=$root/../shared/windows/qt-6.4.2-mingw-x86_64.tar.xz
   if [ -z "${OSTRILO_QT_MINGW_ARCHIVE:-}" ] && [ -f "$shared" ]; then
     OSTRILO_QT_MINGW_ARCHIVE=$shared
   fi
-  if [ -n "${OSTRILO_QT_MINGW_ARCHIVE:-}" ]; then export OSTRILO_QT_MINGW_ARCHIVE; fi
-  OSTRILO_QT_MINGW=$(sh scripts/build-qt-windows.sh | tail -n1)
+  if [ -n "${OSTRILO_QT_MINGW_ARCHIVE:-}" ]; then
+    export OSTRILO_QT_MINGW_ARCHIVE
+    OSTRILO_QT_MINGW=$(sh scripts/build-qt-windows.sh | tail -n1)
+  elif [ -z "${OSTRILO_QT_MINGW:-}" ] && has_qt "$root/build/qt6-mingw"; then
+    # Built from source before: minutes that need not be spent again.
+    OSTRILO_QT_MINGW=$root/build/qt6-mingw
+  else
+    OSTRILO_QT_MINGW=$(sh scripts/build-qt-windows.sh | tail -n1)
+  fi
 fi
 export OSTRILO_QT_MINGW
 echo "test-windows: Qt for MinGW in $OSTRILO_QT_MINGW"

@@ -4,7 +4,11 @@
 #include "storage/ReplaceTarget.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cctype>
+#include <cwctype>
+#include <string_view>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -59,6 +63,109 @@ private:
     HANDLE handle_;
 };
 
+// Names that Windows takes for something else than a file in the folder.
+enum class NameProblem { DeviceName = 1, ForbiddenCharacter };
+
+class WindowsNameCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "ostrilo.windows-name"; }
+    std::string message(int code) const override
+    {
+        if (code == static_cast<int>(NameProblem::DeviceName))
+            return "Reserved for a device on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9), not a file name";
+        return "Not a file name on Windows: it contains one of < > : \" / \\ | ? * or ends in a dot or a space";
+    }
+};
+
+std::error_code NameError(NameProblem problem)
+{
+    static const WindowsNameCategory category;
+    return {static_cast<int>(problem), category};
+}
+
+// CON, "con.dat" and "NUL " all open the device, not a file; ':' would write
+// into an alternate stream of another file.
+std::error_code CheckFileName(const fs::path& name)
+{
+    const std::wstring& text = name.native();
+    // No name at all is the shared code's to refuse.
+    if (text.empty())
+        return {};
+    if (text.back() == L'.' || text.back() == L' ')
+        return NameError(NameProblem::ForbiddenCharacter);
+    for (const wchar_t c : text) {
+        if (c < 32 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos)
+            return NameError(NameProblem::ForbiddenCharacter);
+    }
+    std::wstring stem = text.substr(0, text.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
+    for (wchar_t& c : stem)
+        c = static_cast<wchar_t>(std::towupper(c));
+    static constexpr std::array<std::wstring_view, 4> kDevices{L"CON", L"PRN", L"AUX", L"NUL"};
+    const bool numbered = stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) &&
+                          stem[3] >= L'1' && stem[3] <= L'9';
+    if (numbered || std::find(kDevices.begin(), kDevices.end(), stem) != kDevices.end())
+        return NameError(NameProblem::DeviceName);
+    return {};
+}
+
+// The name as the user wrote it: a path's own parsing would take "a:b.dat"
+// apart at the colon.
+fs::path LastComponent(std::string_view utf8Path)
+{
+    std::string_view name = utf8Path.substr(utf8Path.find_last_of("/\\") + 1);
+    if (name.size() == utf8Path.size() && name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        name.remove_prefix(2); // "C:radio.dat" is radio.dat on drive C
+    return PathFromUtf8(name);
+}
+
+// The C++ library may not know Windows' links, and would replace the link
+// itself with a plain file; the system names the file it finally leads to.
+fs::path FollowLinks(const fs::path& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return path;
+    const Handle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file)
+        return path;
+    std::wstring final(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return path;
+        if (length < final.size()) {
+            final.resize(length);
+            return fs::path(final);
+        }
+        final.resize(length + 1);
+    }
+}
+
+// Past MAX_PATH characters the plain Win32 calls fail unless the program
+// declares itself aware of long paths; the \\?\ form needs no declaration.
+// The temporary file beside the target has a name of its own length.
+constexpr std::size_t kTemporaryRoom = 32;
+
+fs::path SystemPath(const fs::path& path)
+{
+    const std::wstring& text = path.native();
+    if (text.size() + kTemporaryRoom < MAX_PATH || text.starts_with(L"\\\\?\\"))
+        return path;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec).lexically_normal().make_preferred();
+    if (ec)
+        return path;
+    const std::wstring& full = absolute.native();
+    if (full.starts_with(L"\\\\"))
+        return fs::path(L"\\\\?\\UNC\\" + full.substr(2));
+    return fs::path(L"\\\\?\\" + full);
+}
+
+
 // Opened without sharing, which keeps a tidy-up by another save away while
 // it is written; removed unless it took the target's place.
 struct Temporary {
@@ -87,9 +194,13 @@ std::error_code Inspect(const fs::path& target, const FileWriteOptions& options,
         return std::make_error_code(std::errc::file_exists);
     if (attributes & FILE_ATTRIBUTE_READONLY)
         return std::make_error_code(std::errc::permission_denied);
-    // The file's access list has the last word on whether the user may write it.
-    const Handle probe(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // The file's access list has the last word on whether the user may write
+    // it, and another program's handle on whether it may be replaced now:
+    // asking for DELETE fails while someone holds it without delete sharing,
+    // before anything is written beside it.
+    const Handle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     return probe ? std::error_code{} : LastError();
 }
 
@@ -178,8 +289,13 @@ std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::
                                 const FileWriteOptions& options)
 {
     std::error_code ec;
-    const fs::path target = replace::FinalTarget(utf8Path, ec);
+    if ((ec = CheckFileName(LastComponent(utf8Path))))
+        return ec;
+    fs::path target = replace::FinalTarget(utf8Path, ec);
     if (ec)
+        return ec;
+    target = SystemPath(FollowLinks(target));
+    if ((ec = CheckFileName(target.filename())))
         return ec;
     bool exists = false;
     if ((ec = Inspect(target, options, exists)))

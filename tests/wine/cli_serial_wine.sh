@@ -12,12 +12,14 @@ export WINEPREFIX=$4
 data=$(cd "$(dirname "$0")/../data" && pwd)
 work=$(mktemp -d /tmp/ostrilo-wine-serial.XXXXXX)
 sim_pid=""
-failures=0 passes=0
+failures=0 passes=0 failed_cases=0
 port=COM7
 
 cleanup() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
-  "$wine_run" reg delete 'HKLM\Software\Wine\Ports' /v "$port" /f >/dev/null 2>&1
+  for p in COM3 COM7; do
+    "$wine_run" reg delete 'HKLM\Software\Wine\Ports' /v "$p" /f >/dev/null 2>&1
+  done
   wineserver -k >/dev/null 2>&1
   rm -rf "$work"
 }
@@ -27,7 +29,8 @@ win() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 fail() { echo "FAIL: $case: $*"; failures=$((failures + 1)); }
 
-# Starts the simulator with the given options and maps its terminal to COM7.
+# Starts the simulator with the given options and maps its terminal to
+# $port (COM7 unless set for the case).
 start_sim() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
   rm -f "$work/sim.out"
@@ -62,7 +65,14 @@ expect_err_tail() {
     fail "stderr does not end with: $1 -- it is: $(cat "$work/err")"
 }
 
-done_case() { [ "$failures" -eq "$1" ] && passes=$((passes + 1)) && echo "ok: $case"; }
+done_case() {
+  if [ "$failures" -eq "$1" ]; then
+    passes=$((passes + 1))
+    echo "ok: $case"
+  else
+    failed_cases=$((failed_cases + 1))
+  fi
+}
 
 # ---- read: the radio's memory, byte for byte -------------------------------
 case="read saves the radio's memory"
@@ -78,6 +88,23 @@ start_sim --image "$data/busy-uhf.bin" && {
   cmp -s "$work/read.bin" "$data/busy-uhf.bin" || fail "the file does not hold the radio's memory"
   echo "figure: read of 4096 bytes (simulator unpaced) under Wine: $elapsed ms"
 }
+done_case "$before"
+
+# ---- --port 3 is the program's COM3, and the backup goes to the user's
+# application data, as the program keeps it
+case="port by its number, backup in the user's folder"
+before=$failures
+backups="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Pellanor/Ostrilo/backups"
+rm -rf "$backups"
+port=COM3
+start_sim --image "$data/busy-uhf.bin" && {
+  cli read --port 3 -o "$(win "$work/by-number.dat")"
+  expect_code 0
+  cmp -s "$work/by-number.dat" "$work/read.dat" || fail "the file differs from the read on $port by name"
+  backup=$(find "$backups" -name 'read-*.dat' 2>/dev/null | head -n1)
+  [ -n "$backup" ] && cmp -s "$backup" "$work/by-number.dat" || fail "no backup of the read in $backups"
+}
+port=COM7
 done_case "$before"
 
 # ---- read at the pace of the real line --------------------------------------
@@ -144,5 +171,5 @@ expect_code 4
 grep -q '^Cannot Open Communication Port$' "$work/err" || fail "stderr: $(cat "$work/err")"
 done_case "$before"
 
-echo "$passes passed, $failures failed"
+echo "cli_serial_wine: $passes passed, $failed_cases failed"
 [ "$failures" -eq 0 ]
