@@ -24,6 +24,19 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+#include "OstriloVersion.h"
+
 using namespace ostrilo;
 using ostrilo::test::MainWindowFixture;
 
@@ -70,6 +83,32 @@ struct AsTheProgram {
     const QString application = QCoreApplication::applicationName();
 };
 
+#ifdef Q_OS_WIN
+// A text of a program's version resource, as Explorer's Properties show it.
+QString versionText(const QString& program, const QString& name)
+{
+    using SizeFn = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+    using InfoFn = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+    using QueryFn = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+    const HMODULE version = LoadLibraryW(L"version.dll");
+    if (!version)
+        return {};
+    const auto size = reinterpret_cast<SizeFn>(reinterpret_cast<void*>(GetProcAddress(version, "GetFileVersionInfoSizeW")));
+    const auto info = reinterpret_cast<InfoFn>(reinterpret_cast<void*>(GetProcAddress(version, "GetFileVersionInfoW")));
+    const auto query = reinterpret_cast<QueryFn>(reinterpret_cast<void*>(GetProcAddress(version, "VerQueryValueW")));
+    const std::wstring path = QDir::toNativeSeparators(program).toStdWString();
+    DWORD ignored = 0;
+    const DWORD bytes = size ? size(path.c_str(), &ignored) : 0;
+    QByteArray block(static_cast<qsizetype>(bytes), '\0');
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring key = (QStringLiteral("\\StringFileInfo\\040904B0\\") + name).toStdWString();
+    if (bytes == 0 || !info(path.c_str(), 0, bytes, block.data()) || !query(block.data(), key.c_str(), &value, &length))
+        return {};
+    return QString::fromWCharArray(static_cast<const wchar_t*>(value)).trimmed();
+}
+#endif
+
 } // namespace
 
 class tst_Windows : public QObject {
@@ -79,6 +118,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void programCarriesItsVersion();
     void settingsAreThirtyTwoBitRegistryValues();
     void firstStartCreatesTheKeyOnClose();
     void portDevicesShowTheSystemsPorts();
@@ -123,6 +163,21 @@ void tst_Windows::forgetUsersKey()
     SettingsStore user;
     user.settings().remove(QStringLiteral("BackUp"));
     user.settings().sync();
+}
+
+void tst_Windows::programCarriesItsVersion()
+{
+#ifdef Q_OS_WIN
+    const QString program = QStringLiteral(OSTRILO_APP_PATH);
+    const QString version = QString::fromLatin1(kProgramVersion.data(), qsizetype(kProgramVersion.size()));
+    QCOMPARE(versionText(program, QStringLiteral("ProductName")), QStringLiteral("Ostrilo"));
+    QCOMPARE(versionText(program, QStringLiteral("CompanyName")), QStringLiteral("Pellanor"));
+    QCOMPARE(versionText(program, QStringLiteral("ProductVersion")), version);
+    QCOMPARE(versionText(program, QStringLiteral("FileVersion")), version);
+    QCOMPARE(versionText(program, QStringLiteral("OriginalFilename")), QStringLiteral("ostrilo.exe"));
+    // And the icon Explorer shows.
+    QVERIFY(ExtractIconExW(QDir::toNativeSeparators(program).toStdWString().c_str(), -1, nullptr, nullptr, 0) >= 1);
+#endif
 }
 
 void tst_Windows::settingsAreThirtyTwoBitRegistryValues()
