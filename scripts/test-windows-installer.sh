@@ -80,7 +80,9 @@ for mode in CurrentUser AllUsers; do
   # "Open with Ostrilo" for .dat files, which stay with their default program.
   wine reg query "$root\\Software\\Classes\\.dat\\OpenWithProgids" /v Ostrilo.DataFile >/dev/null 2>&1 ||
     fail ".dat files do not offer Ostrilo"
-  [ -z "$(reg_value "$root\\Software\\Classes\\.dat" '(Default)')" ] || fail "the .dat default was taken over"
+  default=$(wine reg query "$root\\Software\\Classes\\.dat" /ve 2>/dev/null | tr -d '\r' |
+            sed -n 's/^ *(Default) *REG_[A-Z_]* *//p')
+  [ -z "$default" ] || fail "the .dat default was taken over ($default)"
   command=$(wine reg query "$root\\Software\\Classes\\Ostrilo.DataFile\\shell\\open\\command" /ve 2>/dev/null | tr -d '\r')
   printf "%s\n" "$command" | grep -qF "$folder\\ostrilo.exe\" \"%1\"" || fail "Open with runs: $command"
 
