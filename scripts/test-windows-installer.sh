@@ -82,7 +82,8 @@ for mode in CurrentUser AllUsers; do
     fail ".dat files do not offer Ostrilo"
   default=$(wine reg query "$root\\Software\\Classes\\.dat" /ve 2>/dev/null | tr -d '\r' |
             sed -n 's/^ *(Default) *REG_[A-Z_]* *//p')
-  [ -z "$default" ] || fail "the .dat default was taken over ($default)"
+  # An empty key says "(value not set)".
+  case $default in "" | "(value not set)") ;; *) false ;; esac || fail "the .dat default was taken over ($default)"
   command=$(wine reg query "$root\\Software\\Classes\\Ostrilo.DataFile\\shell\\open\\command" /ve 2>/dev/null | tr -d '\r')
   printf "%s\n" "$command" | grep -qF "$folder\\ostrilo.exe\" \"%1\"" || fail "Open with runs: $command"
 
