@@ -141,6 +141,21 @@ TEST_F(Cli, EncodeRefusesAFileTheUserMayNotWrite)
                           std::make_error_code(std::errc::permission_denied).message() + "\n");
     EXPECT_EQ(Slurp(dir_ / "theirs.dat"), (ByteBuffer{'o', 'l', 'd'}));
 }
+#else
+// Windows says no by the file's read-only attribute, which no user overrides.
+TEST_F(Cli, EncodeRefusesAReadOnlyFile)
+{
+    fs::copy_file(TestData("blank-vhf.bin"), dir_ / "image.bin");
+    Spill(dir_ / "kept.dat", ByteBuffer{'o', 'l', 'd'});
+    fs::permissions(dir_ / "kept.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const CliRun run = Run({"encode", In("image.bin"), In("kept.dat")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "ostrilo-cli: cannot write " + In("kept.dat") + ": " +
+                           std::make_error_code(std::errc::permission_denied).message() + "\n");
+    EXPECT_EQ(Slurp(dir_ / "kept.dat"), (ByteBuffer{'o', 'l', 'd'}));
+    fs::permissions(dir_ / "kept.dat", fs::perms::owner_write, fs::perm_options::add);
+}
 #endif
 
 #ifdef __linux__

@@ -316,6 +316,14 @@ TEST_P(FileReplace, KilledSavesLeaveTheFileWholeAndNoLitter)
     }
 }
 
+#else
+
+TEST(FileReplacePosix, OnlyOnPosixSystems)
+{
+    GTEST_SKIP() << "modes, owners, extended attributes, an unwritable file and killed saves are POSIX's own; "
+                    "file_replace_windows_test has Windows' own";
+}
+
 #endif
 
 } // namespace
