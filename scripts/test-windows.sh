@@ -51,4 +51,6 @@ trap stop_wine EXIT
 cmake --preset windows
 cmake --build --preset windows -j 4
 ctest --preset windows
+# The installer: made, installed, run and uninstalled under Wine.
+sh scripts/test-windows-installer.sh build/windows
 echo "test-windows: the Windows leg took $(( $(date +%s) - start )) s"

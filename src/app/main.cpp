@@ -6,6 +6,7 @@
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QStringList>
 #include <QTimer>
@@ -14,7 +15,13 @@
 
 namespace {
 
-void Print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
+// Flushed at once: Windows' C library buffers even the error output when it
+// is a pipe, and a message printed while the window is open must not wait for its end.
+void Print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
 
 } // namespace
 
@@ -63,7 +70,7 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, &window, [&window, file = arguments.file] {
             QString unreadable;
             if (!window.OpenDataFile(file, &unreadable) && !unreadable.isEmpty())
-                Print(stderr, QStringLiteral("ostrilo: %1: %2\n").arg(file, unreadable));
+                Print(stderr, QStringLiteral("ostrilo: %1: %2\n").arg(QDir::toNativeSeparators(file), unreadable));
         });
     }
     return QApplication::exec();

@@ -70,7 +70,9 @@ BackupStore::BackupStore(const QString& folder, std::optional<int> keep) : folde
 
 QString BackupStore::DefaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+    // The local, not the roaming, folder on Windows: backups are many and
+    // belong to this machine. Elsewhere the two are the same.
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/backups");
 }
 
 QString BackupStore::FileNameFor(const QDateTime& moment, int sequence)

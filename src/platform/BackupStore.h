@@ -24,7 +24,7 @@ class BackupStore {
 public:
     static constexpr int kKeep = 50;
 
-    // The user's folder: QStandardPaths::AppDataLocation + "/backups".
+    // The user's folder: QStandardPaths::AppLocalDataLocation + "/backups".
     BackupStore();
     // Another folder (tests, or a folder given on the command line). A
     // folder the user named is theirs: without keep, no backup in it is

@@ -60,6 +60,15 @@ QString SettingsStore::portDevice(int n) const
 #endif
 }
 
+bool SettingsStore::PortsNamedBySystem()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
 void SettingsStore::setPortDevice(int n, const QString& device)
 {
     settings_->setValue(QStringLiteral("Ports/COM%1").arg(n), device);

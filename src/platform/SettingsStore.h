@@ -37,6 +37,9 @@ public:
     // stored in "Ports/COMn", by default /dev/ttyUSB0 to /dev/ttyUSB3.
     QString portDevice(int n) const;
     void setPortDevice(int n, const QString& device);
+    // Whether COM1 to COM4 are the system's own port names (Windows), so
+    // that there is no device to choose for them.
+    static bool PortsNamedBySystem();
 
     // "Verify After Writing" in the Program menu: group "Program", key
     // "VerifyAfterWriting", off when missing.

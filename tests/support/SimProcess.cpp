@@ -23,7 +23,9 @@ QString SimProcess::program()
 #ifdef OSTRILO_SIM_PATH
     return QStringLiteral(OSTRILO_SIM_PATH);
 #else
-    return {};
+    // Under Wine, for the tests given it: the build machine's simulator on
+    // COM1, through tests/wine/sim-bridge.cpp.
+    return qEnvironmentVariable("OSTRILO_SIM_BRIDGE");
 #endif
 }
 

@@ -3,6 +3,7 @@
 // itself holding every section that F1 can lead to.
 
 #include "MainWindowFixture.h"
+#include "NeedsSimulator.h"
 #include "SimProcess.h"
 
 #include "image/modMain.h"
@@ -186,6 +187,7 @@ void tst_Help::f1InADialogOpensItsSection()
     // The transfer window needs a radio that answers, slowly enough to press F1.
     SimProcess sim;
     if (opener == QLatin1String("mnuProgram_Read")) {
+        OSTRILO_NEEDS_SIMULATOR();
         QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("vhf"), QStringLiteral("--pace")}));
         f.settings().setPortDevice(1, sim.ptyPath());
     }

@@ -100,6 +100,10 @@ private:
 
 void tst_MimeType::initTestCase()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows picks the program of a file by its ending, not from the shared MIME database; "
+          "the installer's \"Open with\" entry stands for it there");
+#endif
     QVERIFY(dir_.isValid());
     // One database built from the system's definitions and ours, as the
     // package's installation builds it, so that priorities are weighed

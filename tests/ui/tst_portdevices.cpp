@@ -35,12 +35,19 @@ class tst_PortDevices : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void portDevicesShowTheCurrentSettings();
     void typedPathIsStored();
     void typingAtOnceReplacesTheFirstPath();
     void listedPortStoresItsLocation();
     void cancelStoresNothing();
 };
+
+void tst_PortDevices::initTestCase()
+{
+    if (SettingsStore::PortsNamedBySystem())
+        QSKIP("COM1 to COM4 are the system's own ports here, with no device to choose (tst_windows)");
+}
 
 void tst_PortDevices::portDevicesShowTheCurrentSettings()
 {

@@ -4,6 +4,7 @@
 #include "ui/main/ChannelListPrinter.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -214,8 +215,9 @@ void tst_PrintCsv::unwritablePdfIsReported()
     const QString path = dir.filePath(QStringLiteral("no/such/folder/list.pdf"));
     QString error;
     QVERIFY(!ostrilo::exportChannelListPdf(path, app, &error));
+    // The message names the file as the system writes paths.
     QCOMPARE(error, QStringLiteral("The PDF file \"%1\" could not be written: %2.")
-                        .arg(path, QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message())));
+                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message())));
     QVERIFY(!QFile::exists(path));
 }
 

@@ -54,8 +54,9 @@ Finished runProgram(const QStringList& arguments, const QString& folder, bool di
     } else {
         result.exitCode = process.exitCode();
     }
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    // Windows' C library writes text with CR LF.
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput()).remove(QLatin1Char('\r'));
+    result.err = QString::fromLocal8Bit(process.readAllStandardError()).remove(QLatin1Char('\r'));
     return result;
 }
 
@@ -84,8 +85,16 @@ void tst_ProgramArguments::parse_data()
     using A = ProgramArguments::Action;
     const QString here = QDir::currentPath();
     QTest::newRow("nothing") << QStringList{} << int(A::Run) << QString();
+#ifdef Q_OS_WIN
+    QTest::newRow("absolute file") << QStringList{QStringLiteral("C:\\radios\\x\\..\\radio.dat")} << int(A::Run)
+                                   << QStringLiteral("C:/radios/radio.dat");
+    QTest::newRow("other drive, mixed separators")
+        << QStringList{QStringLiteral("d:/Funk\\Ünïcødé 日本.dat")} << int(A::Run)
+        << QStringLiteral("D:/Funk/Ünïcødé 日本.dat");
+#else
     QTest::newRow("absolute file") << QStringList{QStringLiteral("/tmp/x/../radio.dat")} << int(A::Run)
                                    << QStringLiteral("/tmp/radio.dat");
+#endif
     QTest::newRow("relative file") << QStringList{QStringLiteral("sub/radio.dat")} << int(A::Run)
                                    << here + QStringLiteral("/sub/radio.dat");
     QTest::newRow("file after --") << QStringList{QStringLiteral("--"), QStringLiteral("-odd.dat")} << int(A::Run)
@@ -217,10 +226,11 @@ void tst_ProgramArguments::givenFileThatCannotBeRead()
     program.start(QStringLiteral(OSTRILO_APP_PATH), {missing});
     QVERIFY(program.waitForStarted(5000));
     QString err = QStringLiteral("\n"); // so that the first line is found like the others
-    const QString expected = QStringLiteral("\nostrilo: %1: ").arg(missing);
+    // Named as the system writes paths.
+    const QString expected = QStringLiteral("\nostrilo: %1: ").arg(QDir::toNativeSeparators(missing));
     for (int i = 0; i < 100 && !err.contains(expected); ++i) {
         program.waitForReadyRead(100);
-        err += QString::fromLocal8Bit(program.readAllStandardError());
+        err += QString::fromLocal8Bit(program.readAllStandardError()).remove(QLatin1Char('\r'));
     }
     program.kill();
     program.waitForFinished(5000);

@@ -2,6 +2,8 @@
 // against the simulated radio.
 
 #include "SimProcess.h"
+#include "WineHost.h"
+#include "NeedsSimulator.h"
 
 #include "clone/CloneSession.h"
 #include "image/ModelCode.h"
@@ -207,6 +209,8 @@ void tst_Serial::missingDeviceFailsToOpen()
 
 void tst_Serial::busyDeviceFailsToOpen()
 {
+    OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("keep a port for its first opener");
     SimProcess sim;
     QVERIFY(sim.start());
     SerialLink first;
@@ -225,6 +229,7 @@ void tst_Serial::busyDeviceFailsToOpen()
 
 void tst_Serial::completeRead()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     const RadioImage radio = patternImage(7, kBandVhf);
     const QString imagePath = dir_.filePath(QStringLiteral("radio.bin"));
     QVERIFY(writeRaw(imagePath, radio));
@@ -253,6 +258,7 @@ void tst_Serial::completeRead()
 
 void tst_Serial::completeWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     const QString outPath = dir_.filePath(QStringLiteral("written.bin"));
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--blank"), QStringLiteral("uhf"), QStringLiteral("--out"), outPath,
@@ -297,6 +303,7 @@ void tst_Serial::faultsAndRetry()
     QFETCH(bool, write);
     QFETCH(QStringList, fault);
     QFETCH(int, asks);
+    OSTRILO_NEEDS_SIMULATOR();
 
     const RadioImage radio = patternImage(21, kBandUhf);
     const QString imagePath = dir_.filePath(QStringLiteral("faults.bin"));
@@ -331,6 +338,7 @@ void tst_Serial::faultsAndRetry()
 
 void tst_Serial::wrongIdentificationRefusesWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     const QString outPath = dir_.filePath(QStringLiteral("refused.bin"));
     SimProcess sim;
     QVERIFY(sim.start({"--blank", "uhf", "--wrong-id", "--out", outPath, "--once"}));
@@ -354,6 +362,8 @@ void tst_Serial::wrongIdentificationRefusesWrite()
 
 void tst_Serial::hangUpClosesThePortOnce()
 {
+    OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("report the far end of the line going away");
     SimProcess sim;
     QVERIFY(sim.start({"--blank", "vhf", "--hangup-at-row", "20"}));
 

@@ -3,6 +3,7 @@
 // not list.
 
 #include "MainWindowFixture.h"
+#include "NeedsSimulator.h"
 #include "SimProcess.h"
 
 #include "channels/ChannelListOperations.h"
@@ -192,10 +193,15 @@ void tst_Shortcuts::keyRunsItsCommand()
     QFETCH(int, row);
     const ShortcutRow& r = kShortcuts[row];
 
+    // The commands of the Program menu reach for the radio; the others run without one.
+    if (QByteArray(r.owner).startsWith("mnuProgram_"))
+        OSTRILO_NEEDS_SIMULATOR();
     Program p;
     p.fx.startShown();
-    QVERIFY(p.sim.start());
-    p.fx.settings().setPortDevice(1, p.sim.ptyPath());
+    if (ostrilo::test::SimProcess::available()) {
+        QVERIFY(p.sim.start());
+        p.fx.settings().setPortDevice(1, p.sim.ptyPath());
+    }
     if (r.before)
         r.before(p);
     // Questions are turned down, so that no command goes further than it must.

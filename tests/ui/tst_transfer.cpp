@@ -2,7 +2,10 @@
 // program, over a real pseudo-terminal against the simulated radio.
 
 #include "MainWindowFixture.h"
+#include "NeedsSimulator.h"
+#include "PrivateDataHome.h"
 #include "SimProcess.h"
+#include "WineHost.h"
 
 #include "channels/ChannelRecord.h"
 #include "image/Bcd.h"
@@ -240,7 +243,7 @@ private slots:
     void realMessageBoxes();
 
 private:
-    QTemporaryDir dataHome_;
+    ostrilo::test::PrivateDataHome dataHome_;
 };
 
 void tst_Transfer::initTestCase()
@@ -248,7 +251,6 @@ void tst_Transfer::initTestCase()
     // The backups of every read land in the user's data folder: keep them
     // in ours.
     QVERIFY(dataHome_.isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path()));
     QVERIFY2(BackupStore::DefaultFolder().startsWith(dataHome_.path()), qPrintable(BackupStore::DefaultFolder()));
 }
 
@@ -261,6 +263,7 @@ void tst_Transfer::init()
 
 void tst_Transfer::completeRead()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     const RadioImage radio = radioImage(kBandVhf);
     QVERIFY(writeRaw(rig.path("radio.bin"), radio));
@@ -349,6 +352,7 @@ void tst_Transfer::completeRead()
 // backup keeps the bytes exactly as the radio sent them.
 void tst_Transfer::backupHoldsTheBytesAsRead()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     RadioImage radio = radioImage(kBandVhf);
     radio.fill(0x000, 0x00F, 0xFF);
@@ -368,6 +372,7 @@ void tst_Transfer::backupHoldsTheBytesAsRead()
 
 void tst_Transfer::completeWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     const QString out = rig.path("written.bin");
     QVERIFY(rig.start({"--blank", "uhf", "--out", out, "--once"}, kBandUhf));
@@ -429,6 +434,7 @@ void tst_Transfer::completeWrite()
 
 void tst_Transfer::wrongIdentificationRefusesWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     const QString out = rig.path("refused.bin");
     QVERIFY(rig.start({"--blank", "uhf", "--wrong-id", "--out", out, "--once"}, kBandUhf));
@@ -479,6 +485,7 @@ void tst_Transfer::faultsAndRetry()
     QFETCH(bool, write);
     QFETCH(QStringList, fault);
     QFETCH(bool, asks);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     const RadioImage radio = radioImage(kBandUhf);
@@ -552,6 +559,7 @@ void tst_Transfer::abandonedReadLeavesEverythingAsBefore_data()
 void tst_Transfer::abandonedReadLeavesEverythingAsBefore()
 {
     QFETCH(QString, how);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     RadioImage radio = radioImage(kBandVhf);
@@ -662,6 +670,8 @@ void tst_Transfer::readAsksAboutUnsavedChanges()
 
 void tst_Transfer::pulledCableDoesNotSpin()
 {
+    OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("report the far end of the line going away");
     Rig rig;
     QVERIFY(rig.start({"--blank", "vhf", "--hangup-at-row", "20"}, kBandUhf));
     const RadioImage before = rig.app().image();
@@ -718,14 +728,19 @@ void tst_Transfer::portThatWillNotOpen()
 {
     QFETCH(int, command);
     QFETCH(bool, busy);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
     SerialLink other;
-    if (busy)
+    if (busy) {
+        OSTRILO_SKIP_UNDER_WINE("keep a port for its first opener");
         QVERIFY(other.open(rig.sim.ptyPath()));
-    else
+    } else if (SettingsStore::PortsNamedBySystem()) {
+        rig.app().ComPortNumber = 4; // a port the test's system does not have
+    } else {
         rig.fx.settings().setPortDevice(1, rig.path("no-such-tty"));
+    }
     // A blank VFO would be refused too, but only after the port test.
     rig.app().image().fill(0x000, 0x00F, 0xFF);
     const RadioImage before = rig.app().image();
@@ -746,6 +761,8 @@ void tst_Transfer::portThatWillNotOpen()
 // same way, after the question.
 void tst_Transfer::portTakenWhileAsking()
 {
+    OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("keep a port for its first opener");
     for (const bool write : {false, true}) {
         Rig rig;
         QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -792,6 +809,7 @@ void tst_Transfer::vfoChecksBeforeWriting()
     QFETCH(int, address);
     QFETCH(int, value);
     QFETCH(QString, refused);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -824,6 +842,7 @@ void tst_Transfer::cancelledQuestionTouchesNothing_data()
 void tst_Transfer::cancelledQuestionTouchesNothing()
 {
     QFETCH(bool, write);
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     QVERIFY(rig.start({"--blank", "vhf"}, kBandUhf));
     editChannel7(rig.app());
@@ -843,6 +862,7 @@ void tst_Transfer::cancelledQuestionTouchesNothing()
 
 void tst_Transfer::verifyAfterWrite()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
     rig.app().image() = radioImage(kBandUhf);
@@ -898,6 +918,7 @@ void tst_Transfer::verifyAfterWrite()
 
 void tst_Transfer::verifyReportsWhatTheRadioHolds()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     RadioImage radio = radioImage(kBandUhf);
     // Row 255 is never written, so it is never compared.
@@ -939,6 +960,7 @@ void tst_Transfer::verifyReportsWhatTheRadioHolds()
 // the radio dropped it.
 void tst_Transfer::verifyAfterWritingFindsADroppedLastBlock()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf", "--drop-write-at-row", "254"}, kBandUhf));
     QAction* item = rig.fx.action("mnuProgram_VerifyAfterWriting");
@@ -996,6 +1018,7 @@ void tst_Transfer::cancelMidWrite()
     QFETCH(QList<MsgButton>, answers);
     QFETCH(QStringList, texts);
     QFETCH(bool, partly);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     const RadioImage old = radioImage(kBandUhf);
@@ -1056,6 +1079,8 @@ void tst_Transfer::cancelMidWrite()
 // port again once the device is back.
 void tst_Transfer::hangUpNamesTheLostConnection()
 {
+    OSTRILO_NEEDS_SIMULATOR();
+    OSTRILO_SKIP_UNDER_WINE("report the far end of the line going away");
     Rig rig;
     const QString link = rig.path("radio-link");
     QVERIFY(rig.start({"--blank", "vhf", "--hangup-at-row", "20"}, kBandUhf));
@@ -1108,6 +1133,7 @@ void tst_Transfer::failureDetail()
 {
     QFETCH(QStringList, fault);
     QFETCH(QString, detail);
+    OSTRILO_NEEDS_SIMULATOR();
     Rig rig;
     QVERIFY(rig.start(QStringList{"--blank", "vhf"} + fault, kBandUhf));
     rig.answer({MsgButton::Ok, MsgButton::Cancel});
@@ -1118,6 +1144,7 @@ void tst_Transfer::failureDetail()
 
 void tst_Transfer::backupFailureIsReportedOnce()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     // A file where the backup folder belongs: no backup can be saved.
     const QString folder = BackupStore::DefaultFolder();
     QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
@@ -1164,6 +1191,7 @@ void tst_Transfer::programMenuToolbarAndKeys()
 {
     QFETCH(QString, how);
     QFETCH(QString, first);
+    OSTRILO_NEEDS_SIMULATOR();
 
     Rig rig;
     QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -1186,6 +1214,7 @@ void tst_Transfer::programMenuToolbarAndKeys()
 // written, and a read's Cancel keeps it.
 void tst_Transfer::commandsCommitThePendingCellEdit()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     for (const bool write : {false, true}) {
         Rig rig;
         QVERIFY(rig.start({"--blank", "uhf"}, kBandUhf));
@@ -1211,6 +1240,7 @@ void tst_Transfer::commandsCommitThePendingCellEdit()
 // inside each box's own event loop: the transfer must wait for the answer.
 void tst_Transfer::realMessageBoxes()
 {
+    OSTRILO_NEEDS_SIMULATOR();
     QTemporaryDir dir;
     const RadioImage radio = radioImage(kBandVhf);
     QVERIFY(writeRaw(dir.filePath("radio.bin"), radio));

@@ -3,6 +3,7 @@
 // the File menu that exchange channel lists.
 
 #include "MainWindowFixture.h"
+#include "PrivateDataHome.h"
 
 #include "channels/ChannelCsv.h"
 #include "image/modMain.h"
@@ -134,7 +135,7 @@ struct Program {
 class tst_Undo : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dataHome;
+    ostrilo::test::PrivateDataHome dataHome;
     QList<QUrl> openedUrls;
 
 public slots:
@@ -173,7 +174,6 @@ void tst_Undo::initTestCase()
 {
     // The backup folder lives under the user's data folder: keep it in ours.
     QVERIFY(dataHome.isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
 }
 
@@ -740,6 +740,9 @@ void tst_Undo::exportPdfWritesAFile()
 
 void tst_Undo::printCancelledDoesNothing()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the print dialog is the system's own window on Windows, which the test cannot answer");
+#endif
     Program p;
     p.typeFrequency(1, Rx, QStringLiteral("145.125"));
     QString shown;

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -218,7 +219,9 @@ int main(int argc, char* argv[])
 {
     // The screens are those of the offscreen platform's configuration file,
     // read once when the application starts.
-    QTemporaryFile config;
+    // Made in the working folder and named without its folder: ':' separates
+    // the platform's options, so a Windows drive ("C:") must not appear.
+    QTemporaryFile config(QStringLiteral("screens-XXXXXX.json"));
     if (!config.open())
         return 1;
     config.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2,
@@ -227,7 +230,7 @@ int main(int argc, char* argv[])
                      .arg(kSmall.height())
                      .toUtf8());
     config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFileInfo(config.fileName()).fileName().toLocal8Bit());
     QApplication app(argc, argv);
     tst_WindowPlacement test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -91,10 +91,10 @@ start_sim --image "$data/busy-uhf.bin" && {
 done_case "$before"
 
 # ---- --port 3 is the program's COM3, and the backup goes to the user's
-# application data, as the program keeps it
+# local application data, as the program keeps it
 case="port by its number, backup in the user's folder"
 before=$failures
-backups="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Pellanor/Ostrilo/backups"
+backups="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Pellanor/Ostrilo/backups"
 rm -rf "$backups"
 port=COM3
 start_sim --image "$data/busy-uhf.bin" && {

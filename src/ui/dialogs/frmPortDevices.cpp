@@ -25,19 +25,28 @@ frmPortDevices::frmPortDevices(SettingsStore& settings, QWidget* parent)
     setWindowTitle(QStringLiteral("Port Devices"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
 
-    auto* hint = new QLabel(QStringLiteral("Choose the serial device of each port, or type its path."), this);
+    const bool systemNames = SettingsStore::PortsNamedBySystem();
+    auto* hint = new QLabel(systemNames
+                                ? QStringLiteral("COM1 to COM4 are the system's ports of those names.")
+                                : QStringLiteral("Choose the serial device of each port, or type its path."),
+                            this);
     hint->setObjectName(QStringLiteral("Label1"));
 
     auto* form = new QFormLayout;
     for (int port = 1; port <= kPortCount; ++port) {
         auto* box = new QComboBox(this);
         box->setObjectName(QStringLiteral("cboCom%1").arg(port));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert); // a typed path is a value, not a new list entry
         box->setMinimumContentsLength(32);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->installEventFilter(this);
-        box->lineEdit()->installEventFilter(this);
+        if (systemNames) {
+            // Shown for what the system says of the port; there is nothing to choose.
+            box->setEnabled(false);
+        } else {
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert); // a typed path is a value, not a new list entry
+            box->lineEdit()->installEventFilter(this);
+        }
         cboCom_[static_cast<std::size_t>(port - 1)] = box;
         fillPortList(port);
 
@@ -68,7 +77,8 @@ frmPortDevices::frmPortDevices(SettingsStore& settings, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The dialog opens in COM1's box: its path selected, a typed one replaces it.
-    cboCom_[0]->lineEdit()->selectAll();
+    if (QLineEdit* first = cboCom_[0]->lineEdit())
+        first->selectAll();
 
     connect(cmdOK_, &QPushButton::clicked, this, &frmPortDevices::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -88,18 +98,21 @@ void frmPortDevices::fillPortList(int port)
     std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
         return a.portName() < b.portName();
     });
+    const QString current = settings_.portDevice(port);
     for (const QSerialPortInfo& info : ports) {
+        if (SettingsStore::PortsNamedBySystem() && info.portName() != current)
+            continue;
         const QString description = info.description().trimmed();
-        // The path, as the settings hold it and as a typed entry reads.
-        const QString location = info.systemLocation();
+        // The path, as the settings hold it and as a typed entry reads; the
+        // name itself where the system names its ports (\\.\COM1 is COM1).
+        const QString location = SettingsStore::PortsNamedBySystem() ? info.portName() : info.systemLocation();
         const QString text = description.isEmpty() ? location
                                                    : QStringLiteral("%1 \u2014 %2").arg(location, description);
-        box->addItem(text, info.systemLocation());
-        box->setItemData(box->count() - 1, info.systemLocation(), Qt::ToolTipRole);
+        box->addItem(text, location);
+        box->setItemData(box->count() - 1, location, Qt::ToolTipRole);
     }
 
     // The current device stays choosable even when it is not plugged in.
-    const QString current = settings_.portDevice(port);
     int index = box->findData(current);
     if (index < 0 && !current.isEmpty()) {
         box->insertItem(0, current, current);
@@ -125,8 +138,9 @@ bool frmPortDevices::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (isEnter(key) &&
-            std::any_of(cboCom_.begin(), cboCom_.end(),
-                        [&](QComboBox* b) { return watched == b || watched == b->lineEdit(); })) {
+            std::any_of(cboCom_.begin(), cboCom_.end(), [&](QComboBox* b) {
+                return watched == b || (b->lineEdit() && watched == b->lineEdit());
+            })) {
             focusNextChild();
             return true;
         }
@@ -136,6 +150,10 @@ bool frmPortDevices::eventFilter(QObject* watched, QEvent* event)
 
 void frmPortDevices::cmdOK_Click()
 {
+    if (SettingsStore::PortsNamedBySystem()) {
+        accept();
+        return;
+    }
     for (int port = 1; port <= kPortCount; ++port) {
         const QString path = devicePath(port);
         // An emptied box keeps the device the port had.

@@ -15,6 +15,8 @@ class SettingsStore;
 // systems whose ports are not called COMn. Each box lists the ports the
 // system reports and takes a typed path as well; OK stores the changed ones
 // in the settings group "Ports", Cancel stores nothing.
+// Where the system names its ports COMn (Windows), the dialog only shows
+// them, each with what the system says of it, and stores nothing.
 class frmPortDevices : public QDialog {
     Q_OBJECT
 

@@ -1,0 +1,21 @@
+# Writes STAGE/uninstall-files.nsh: a Delete for every file the installer
+# puts in place and an RMDir for every folder, deepest first, so that the
+# uninstaller removes exactly those and never a file the user put there.
+file(GLOB_RECURSE files RELATIVE "${STAGE}/files" "${STAGE}/files/*")
+set(dirs "")
+set(text "")
+foreach(f IN LISTS files)
+  string(REPLACE "/" "\\" win "${f}")
+  string(APPEND text "  Delete \"$INSTDIR\\${win}\"\n")
+  get_filename_component(d "${f}" DIRECTORY)
+  if(d)
+    list(APPEND dirs "${d}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES dirs)
+list(SORT dirs ORDER DESCENDING)
+foreach(d IN LISTS dirs)
+  string(REPLACE "/" "\\" win "${d}")
+  string(APPEND text "  RMDir \"$INSTDIR\\${win}\"\n")
+endforeach()
+file(WRITE "${STAGE}/uninstall-files.nsh" "${text}")
