@@ -7,6 +7,9 @@ PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
 # Building the Debian package and checking it (packaging/check-package.sh),
 # and the tests of the file type and the bash completion.
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils shared-mime-info man-db bash-completion libglib2.0-bin"
+# A private X server and a pointer to drive, for dragging channels between
+# two running copies of the program (tst_desktopdrag).
+PACKAGES="$PACKAGES xvfb xdotool"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
