@@ -9,6 +9,9 @@ PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils shared-mime-info man-db bash-completion libglib2.0-bin"
 # The package's own build from debian/ (dpkg-buildpackage) and its clones.
 PACKAGES="$PACKAGES debhelper git"
+# A private X server and a pointer to drive, for dragging channels between
+# two running copies of the program (tst_desktopdrag).
+PACKAGES="$PACKAGES xvfb xdotool"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

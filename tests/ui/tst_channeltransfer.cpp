@@ -2,6 +2,7 @@
 // real clipboard, and dragged by their numbers from one grid to the other.
 #include "MainWindowFixture.h"
 
+#include "channels/ChannelBlock.h"
 #include "channels/ChannelRecord.h"
 #include "channels/RowOperations.h"
 #include "image/Bcd.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
@@ -100,6 +102,8 @@ private slots:
     void pasteWithoutChannelsOfOursUsesTheWindowsOwnCopy();
     void dragOntoAnotherWindowCopiesThere();
     void releasedAwayFromTheRowsNothingMoves();
+    void dropFromAnotherProgramIsTakenBeforeItAsks_data();
+    void dropFromAnotherProgramIsTakenBeforeItAsks();
 };
 
 void tst_ChannelTransfer::copyAndPasteBetweenWindowsIsExact()
@@ -213,6 +217,58 @@ void tst_ChannelTransfer::releasedAwayFromTheRowsNothingMoves()
     QVERIFY(line && !line->isVisible());
     QTest::mouseRelease(numbers, Qt::LeftButton, {}, overVfo);
     QVERIFY(w.a.app().image() == before);
+}
+
+void tst_ChannelTransfer::dropFromAnotherProgramIsTakenBeforeItAsks_data()
+{
+    QTest::addColumn<bool>("onNumbers");
+    QTest::newRow("rows") << false;
+    QTest::newRow("numbers") << true;
+}
+
+// What the desktop hands over from another process: our exact form and no
+// source widget. The drop is taken at once; the question about channels
+// falling off the end comes after, so the other program is not kept waiting.
+void tst_ChannelTransfer::dropFromAnotherProgramIsTakenBeforeItAsks()
+{
+    QFETCH(bool, onNumbers);
+    TwoWindows w;
+    ChannelGrid& to = w.b.grid();
+    w.b.app().apply("Fill", [](RadioImage& img) {
+        for (int n : {127, 128}) {
+            StoreFrequencyText(img, Addr::channelBase(n), "146.00000");
+            SetChannelInUse(img, n, true);
+        }
+    });
+    w.b.window().RefreshMainView();
+    const RadioImage before = w.b.app().image();
+    const RadioImage& source = w.a.app().image();
+    const std::string exact = EncodeChannelBlock(ChannelBlockOf(source, {3, 4}));
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-ostrilo-channels"), QByteArray(exact.data(), qsizetype(exact.size())));
+
+    QWidget* target = onNumbers ? to.verticalHeader()->viewport() : to.viewport();
+    const QPoint at(target->width() / 2, to.rowViewportPosition(5) + to.rowHeight(5) / 2); // on channel 6
+    // The toolkit delivers the drop to the widget that took the drag on entering.
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {}, QEvent::Drop);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QVERIFY(w.b.dialogs.messages.isEmpty());
+    QVERIFY(w.b.app().image() == before);
+
+    w.b.dialogs.answers.enqueue(MsgButton::Yes);
+    QTRY_VERIFY(!(w.b.app().image() == before));
+    QCOMPARE(w.b.dialogs.texts(), QStringList{QStringLiteral("CH overflow\n2 channels at the end will be deleted.")});
+    QVERIFY(ReadChannel(w.b.app().image(), 6) == ReadChannel(source, 3));
+    QVERIFY(ReadChannel(w.b.app().image(), 7) == ReadChannel(source, 4));
+    QVERIFY(ReadChannel(w.b.app().image(), 8) == ReadChannel(before, 6));
+    QCOMPARE(w.b.action(QStringLiteral("mnuEdit_Undo"))->text(), QStringLiteral("&Undo Drop"));
+    w.b.action(QStringLiteral("mnuEdit_Undo"))->trigger();
+    QVERIFY(w.b.app().image() == before);
 }
 
 QTEST_MAIN(tst_ChannelTransfer)

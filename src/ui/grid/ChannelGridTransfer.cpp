@@ -177,11 +177,13 @@ bool ChannelGrid::dragRowsOut(const QPoint& globalPos)
     const ChannelSelection channels = selectedChannels();
     endDrag();
     d->pressChannel = 0;
-    // Parented, so that it goes with the grid whatever the desktop does with it.
+    // The toolkit deletes the drag once the desktop is done with it: under
+    // X11 that is after the exec() below has returned, when the other
+    // program has the drop and only then fetches the channels from us. Had
+    // we deleted it here, it would be given nothing.
     auto* drag = new QDrag(this);
     drag->setMimeData(channelsMimeData(channels));
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
-    drag->deleteLater();
     return true;
 }
 
@@ -245,7 +247,12 @@ void ChannelGrid::dropEvent(QDropEvent* event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    dropChannels(*block, target);
+    // The drop is answered first; a question or warning about the channels
+    // comes after, so the program they came from is not kept waiting on it.
+    QTimer::singleShot(0, this, [this, channels = *block, target] {
+        window()->activateWindow();
+        dropChannels(channels, target);
+    });
 }
 
 bool ChannelGrid::dropEventOnNumbers(QEvent* event)
