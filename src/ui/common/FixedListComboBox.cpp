@@ -1,0 +1,82 @@
+#include "ui/common/FixedListComboBox.h"
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QStyle>
+
+#include <vector>
+
+namespace ostrilo {
+
+namespace {
+
+// Everything the toolkit's measure of a plain text list depends on.
+struct Measure {
+    QStringList entries;
+    QString font;
+    QPointer<QStyle> style;
+    int dpi = 0;
+    QSize iconSize;
+    bool frame = true;
+    bool editable = false;
+    QSize hint;
+};
+
+std::vector<Measure>& measures()
+{
+    static std::vector<Measure> known;
+    return known;
+}
+
+} // namespace
+
+FixedListComboBox::FixedListComboBox(const QStringList& entries, QWidget* parent)
+    : QComboBox(parent), entries_(entries)
+{
+    addItems(entries_);
+    // The size stays that of the entries: the toolkit's default measures the
+    // list afresh at its first showing, which finds nothing new here.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QAbstractItemModel* itemModel = model();
+    connect(itemModel, &QAbstractItemModel::rowsInserted, this, &FixedListComboBox::entriesChanged);
+    connect(itemModel, &QAbstractItemModel::rowsRemoved, this, &FixedListComboBox::entriesChanged);
+    connect(itemModel, &QAbstractItemModel::dataChanged, this, &FixedListComboBox::entriesChanged);
+    connect(itemModel, &QAbstractItemModel::modelReset, this, &FixedListComboBox::entriesChanged);
+    connect(itemModel, &QAbstractItemModel::layoutChanged, this, &FixedListComboBox::entriesChanged);
+}
+
+void FixedListComboBox::entriesChanged()
+{
+    fixed_ = false;
+    updateGeometry();
+}
+
+QSize FixedListComboBox::sizeHint() const
+{
+    if (!fixed_ || sizeAdjustPolicy() != QComboBox::AdjustToContents || minimumContentsLength() != 0)
+        return QComboBox::sizeHint();
+    const QString font = this->font().key();
+    std::vector<Measure>& known = measures();
+    for (const Measure& m : known) {
+        if (m.style == style() && m.font == font && m.dpi == logicalDpiY() && m.iconSize == iconSize()
+            && m.frame == hasFrame() && m.editable == isEditable() && m.entries == entries_)
+            return m.hint;
+    }
+    const QSize hint = QComboBox::sizeHint();
+    // A few fonts and styles at most are ever in use at once.
+    if (known.size() >= 8)
+        known.erase(known.begin());
+    known.push_back({entries_, font, style(), logicalDpiY(), iconSize(), hasFrame(), isEditable(), hint});
+    return hint;
+}
+
+QSize FixedListComboBox::minimumSizeHint() const
+{
+    // Without a minimum length the toolkit's smallest size of a list is its
+    // size, measured all over again.
+    if (!fixed_ || sizeAdjustPolicy() != QComboBox::AdjustToContents || minimumContentsLength() != 0)
+        return QComboBox::minimumSizeHint();
+    return sizeHint();
+}
+
+} // namespace ostrilo
