@@ -73,23 +73,32 @@ private slots:
     void aChangedListIsMeasuredAfresh()
     {
         const QStringList entries{"1", "2", "3"};
-        QComboBox plain;
-        plain.addItems(entries);
-        // Before its first showing the toolkit's default keeps its first
-        // measure; one that follows its entries is the one to compare with.
-        plain.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        FixedListComboBox list(entries);
+        const QString wide = QStringLiteral("an entry far wider than the others");
         FixedListComboBox untouched(entries);
-        QCOMPARE(list.sizeHint(), plain.sizeHint());
-        for (QComboBox* box : {static_cast<QComboBox*>(&plain), static_cast<QComboBox*>(&list)})
-            box->addItem(QStringLiteral("an entry far wider than the others"));
-        QVERIFY(list.sizeHint().width() > untouched.sizeHint().width());
-        QCOMPARE(list.sizeHint(), plain.sizeHint());
-        QCOMPARE(list.minimumSizeHint(), plain.minimumSizeHint());
+        const QSize narrow = untouched.sizeHint();
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* plain = new QComboBox(&window);
+        plain->addItems(entries);
+        auto* added = new FixedListComboBox(entries, &window);
+        auto* renamed = new FixedListComboBox(entries, &window);
+        auto* renamedPlain = new QComboBox(&window);
+        renamedPlain->addItems(entries);
+        for (QComboBox* box : {plain, static_cast<QComboBox*>(added), static_cast<QComboBox*>(renamed), renamedPlain})
+            layout->addWidget(box);
+        plain->addItem(wide);
+        added->addItem(wide);
         // A text changed in place is a change too.
-        for (QComboBox* box : {static_cast<QComboBox*>(&plain), static_cast<QComboBox*>(&untouched)})
-            box->setItemText(0, QStringLiteral("an entry far wider than all the others"));
-        QCOMPARE(untouched.sizeHint(), plain.sizeHint());
+        renamed->setItemText(0, wide + wide);
+        renamedPlain->setItemText(0, wide + wide);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(added->sizeHint().width() > narrow.width());
+        QCOMPARE(added->sizeHint(), plain->sizeHint());
+        QCOMPARE(added->minimumSizeHint(), plain->minimumSizeHint());
+        QCOMPARE(renamed->sizeHint(), renamedPlain->sizeHint());
+        QCOMPARE(untouched.sizeHint(), narrow);
+
         // A minimum length of its own is the toolkit's to measure.
         FixedListComboBox least(entries);
         QComboBox reference;

@@ -34,9 +34,6 @@ FixedListComboBox::FixedListComboBox(const QStringList& entries, QWidget* parent
     : QComboBox(parent), entries_(entries)
 {
     addItems(entries_);
-    // The size stays that of the entries: the toolkit's default measures the
-    // list afresh at its first showing, which finds nothing new here.
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     QAbstractItemModel* itemModel = model();
     connect(itemModel, &QAbstractItemModel::rowsInserted, this, &FixedListComboBox::entriesChanged);
     connect(itemModel, &QAbstractItemModel::rowsRemoved, this, &FixedListComboBox::entriesChanged);
@@ -51,9 +48,24 @@ void FixedListComboBox::entriesChanged()
     updateGeometry();
 }
 
+namespace {
+
+// The policies under which the toolkit's size is that of the entries alone.
+// (Setting a policy builds the list's popup at once, so the default stays.)
+bool sizedByEntries(const QComboBox& list)
+{
+    const QComboBox::SizeAdjustPolicy policy = list.sizeAdjustPolicy();
+    return list.minimumContentsLength() == 0
+        && (policy == QComboBox::AdjustToContentsOnFirstShow || policy == QComboBox::AdjustToContents);
+}
+
+} // namespace
+
 QSize FixedListComboBox::sizeHint() const
 {
-    if (!fixed_ || sizeAdjustPolicy() != QComboBox::AdjustToContents || minimumContentsLength() != 0)
+    // The toolkit's default measures the list again at its first showing,
+    // which would find nothing new here.
+    if (!fixed_ || !sizedByEntries(*this))
         return QComboBox::sizeHint();
     const QString font = this->font().key();
     std::vector<Measure>& known = measures();
@@ -74,7 +86,7 @@ QSize FixedListComboBox::minimumSizeHint() const
 {
     // Without a minimum length the toolkit's smallest size of a list is its
     // size, measured all over again.
-    if (!fixed_ || sizeAdjustPolicy() != QComboBox::AdjustToContents || minimumContentsLength() != 0)
+    if (!fixed_ || !sizedByEntries(*this))
         return QComboBox::minimumSizeHint();
     return sizeHint();
 }
