@@ -4,6 +4,7 @@
 #include "image/modMain.h"
 #include "ui/dialogs/UserDialogs.h"
 #include "ui/grid/ChannelGridPrivate.h"
+#include "ui/grid/FixedWidthHeader.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -32,10 +33,18 @@ Qt::Alignment cellAlignment(int column)
 } // namespace
 
 ChannelGrid::ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent)
-    : QTableWidget(kRows, kColumns, parent), d(std::make_unique<Private>(app, dialogs))
+    : QTableWidget(parent), d(std::make_unique<Private>(app, dialogs))
 {
     setObjectName(QStringLiteral("msgMemChannel"));
     setAccessibleName(tr("Memory Channels"));
+    // The numbers' width is ours (layOutColumns) before there are rows for
+    // the toolkit to measure it by.
+    setVerticalHeader(new FixedWidthHeader(this));
+    layOutColumns();
+    // A change of the rows places an open editor, so the editors come first.
+    setUpEditors();
+    setColumnCount(kColumns);
+    setRowCount(kRows);
     setHorizontalHeaderLabels({tr("RX Frequency"), tr("TX Frequency"), tr("Decode"), tr("Encode"), tr("TX Power"),
                                tr("Scan Add")});
     QStringList numbers;
@@ -73,8 +82,6 @@ ChannelGrid::ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent)
     d->corner = findChild<QAbstractButton*>();
     if (d->corner)
         d->corner->installEventFilter(this);
-
-    setUpEditors();
 
     // No editor may stay over a cell that has moved away.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ChannelGrid::CommitCellEditor);
