@@ -47,10 +47,8 @@ ChannelGrid::ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent)
     setRowCount(kRows);
     setHorizontalHeaderLabels({tr("RX Frequency"), tr("TX Frequency"), tr("Decode"), tr("Encode"), tr("TX Power"),
                                tr("Scan Add")});
-    QStringList numbers;
-    for (int n = 1; n <= kRows; ++n)
-        numbers << QString::number(n);
-    setVerticalHeaderLabels(numbers);
+    // The rows are numbered from 1 by the table itself; labels of our own
+    // would cost an item per row for the same numbers.
 
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
