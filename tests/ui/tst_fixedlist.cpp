@@ -99,6 +99,13 @@ private slots:
         QCOMPARE(renamed->sizeHint(), renamedPlain->sizeHint());
         QCOMPARE(untouched.sizeHint(), narrow);
 
+        // Entries from another model altogether.
+        FixedListComboBox replaced(entries);
+        QComboBox source;
+        source.addItems({wide, wide});
+        replaced.setModel(source.model());
+        QCOMPARE(replaced.sizeHint(), plain->sizeHint());
+
         // A minimum length of its own is the toolkit's to measure.
         FixedListComboBox least(entries);
         QComboBox reference;
@@ -107,6 +114,28 @@ private slots:
             box->setMinimumContentsLength(40);
         QCOMPARE(least.minimumSizeHint(), reference.minimumSizeHint());
         QCOMPARE(least.sizeHint(), reference.sizeHint());
+    }
+
+    void aStyleSheetForOneListIsThatListsOwn()
+    {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QComboBox#padded { padding-left: 40px; }"));
+        auto* layout = new QHBoxLayout(&window);
+        auto* plain = new QComboBox(&window);
+        auto* paddedPlain = new QComboBox(&window);
+        auto* list = new FixedListComboBox(tones(), &window);
+        auto* padded = new FixedListComboBox(tones(), &window);
+        plain->addItems(tones());
+        paddedPlain->addItems(tones());
+        paddedPlain->setObjectName(QStringLiteral("padded"));
+        padded->setObjectName(QStringLiteral("padded"));
+        for (QComboBox* box : {plain, paddedPlain, static_cast<QComboBox*>(list), static_cast<QComboBox*>(padded)})
+            layout->addWidget(box);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(paddedPlain->sizeHint().width() > plain->sizeHint().width());
+        QCOMPARE(list->sizeHint(), plain->sizeHint());
+        QCOMPARE(padded->sizeHint(), paddedPlain->sizeHint());
     }
 };
 

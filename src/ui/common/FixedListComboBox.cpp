@@ -35,6 +35,7 @@ FixedListComboBox::FixedListComboBox(const QStringList& entries, QWidget* parent
 {
     addItems(entries_);
     QAbstractItemModel* itemModel = model();
+    entriesModel_ = itemModel;
     connect(itemModel, &QAbstractItemModel::rowsInserted, this, &FixedListComboBox::entriesChanged);
     connect(itemModel, &QAbstractItemModel::rowsRemoved, this, &FixedListComboBox::entriesChanged);
     connect(itemModel, &QAbstractItemModel::dataChanged, this, &FixedListComboBox::entriesChanged);
@@ -48,14 +49,18 @@ void FixedListComboBox::entriesChanged()
     updateGeometry();
 }
 
+bool FixedListComboBox::entriesAsBuilt() const { return fixed_ && model() == entriesModel_; }
+
 namespace {
 
 // The policies under which the toolkit's size is that of the entries alone.
 // (Setting a policy builds the list's popup at once, so the default stays.)
+// A style sheet's rules may single out one list, so such a list measures
+// itself.
 bool sizedByEntries(const QComboBox& list)
 {
     const QComboBox::SizeAdjustPolicy policy = list.sizeAdjustPolicy();
-    return list.minimumContentsLength() == 0
+    return list.minimumContentsLength() == 0 && !list.testAttribute(Qt::WA_StyleSheet)
         && (policy == QComboBox::AdjustToContentsOnFirstShow || policy == QComboBox::AdjustToContents);
 }
 
@@ -65,7 +70,7 @@ QSize FixedListComboBox::sizeHint() const
 {
     // The toolkit's default measures the list again at its first showing,
     // which would find nothing new here.
-    if (!fixed_ || !sizedByEntries(*this))
+    if (!entriesAsBuilt() || !sizedByEntries(*this))
         return QComboBox::sizeHint();
     const QString font = this->font().key();
     std::vector<Measure>& known = measures();
@@ -86,7 +91,7 @@ QSize FixedListComboBox::minimumSizeHint() const
 {
     // Without a minimum length the toolkit's smallest size of a list is its
     // size, measured all over again.
-    if (!fixed_ || !sizedByEntries(*this))
+    if (!entriesAsBuilt() || !sizedByEntries(*this))
         return QComboBox::minimumSizeHint();
     return sizeHint();
 }

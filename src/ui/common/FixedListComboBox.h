@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QStringList>
 
+class QAbstractItemModel;
+
 namespace ostrilo {
 
 // A drop-down list whose entries are set once, at construction. The toolkit
@@ -23,8 +25,11 @@ public:
 
 private:
     void entriesChanged();
+    // The entries given at construction, in the model they were put in.
+    bool entriesAsBuilt() const;
 
     QStringList entries_;
+    const QAbstractItemModel* entriesModel_ = nullptr;
     bool fixed_ = true;
 };
 
