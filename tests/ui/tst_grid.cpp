@@ -183,8 +183,8 @@ private slots:
                      int(c < 4 ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter));
             QCOMPARE(grid->item(127, c)->textAlignment(), grid->item(0, c)->textAlignment());
         }
-        QCOMPARE(grid->verticalHeaderItem(0)->text(), QStringLiteral("1"));
-        QCOMPARE(grid->verticalHeaderItem(127)->text(), QStringLiteral("128"));
+        QCOMPARE(grid->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+        QCOMPARE(grid->model()->headerData(127, Qt::Vertical).toString(), QStringLiteral("128"));
         QCOMPARE(grid->verticalHeader()->defaultAlignment(), Qt::AlignCenter);
         QCOMPARE(grid->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
         QVERIFY(grid->cornerCell());

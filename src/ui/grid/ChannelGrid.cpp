@@ -4,6 +4,7 @@
 #include "image/modMain.h"
 #include "ui/dialogs/UserDialogs.h"
 #include "ui/grid/ChannelGridPrivate.h"
+#include "ui/grid/FixedWidthHeader.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -32,16 +33,22 @@ Qt::Alignment cellAlignment(int column)
 } // namespace
 
 ChannelGrid::ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent)
-    : QTableWidget(kRows, kColumns, parent), d(std::make_unique<Private>(app, dialogs))
+    : QTableWidget(parent), d(std::make_unique<Private>(app, dialogs))
 {
     setObjectName(QStringLiteral("msgMemChannel"));
     setAccessibleName(tr("Memory Channels"));
+    // The numbers' width is ours (layOutColumns) before there are rows for
+    // the toolkit to measure it by.
+    setVerticalHeader(new FixedWidthHeader(this));
+    layOutColumns();
+    // A change of the rows places an open editor, so the editors come first.
+    setUpEditors();
+    setColumnCount(kColumns);
+    setRowCount(kRows);
     setHorizontalHeaderLabels({tr("RX Frequency"), tr("TX Frequency"), tr("Decode"), tr("Encode"), tr("TX Power"),
                                tr("Scan Add")});
-    QStringList numbers;
-    for (int n = 1; n <= kRows; ++n)
-        numbers << QString::number(n);
-    setVerticalHeaderLabels(numbers);
+    // The rows are numbered from 1 by the table itself; labels of our own
+    // would cost an item per row for the same numbers.
 
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
@@ -77,8 +84,6 @@ ChannelGrid::ChannelGrid(modMain& app, UserDialogs& dialogs, QWidget* parent)
     d->corner = findChild<QAbstractButton*>();
     if (d->corner)
         d->corner->installEventFilter(this);
-
-    setUpEditors();
 
     // No editor may stay over a cell that has moved away.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ChannelGrid::CommitCellEditor);

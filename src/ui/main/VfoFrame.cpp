@@ -7,6 +7,7 @@
 #include "image/modMain.h"
 #include "ui/dialogs/UserDialogs.h"
 #include "settings/VfoRecord.h"
+#include "ui/common/FixedListComboBox.h"
 #include "ui/common/KeyRules.h"
 
 #include <QComboBox>
@@ -188,9 +189,8 @@ VfoFrame::VfoFrame(modMain& app, UserDialogs& dialogs, QWidget* parent)
     }
 
     auto makeList = [this](const char* name, const QStringList& entries) {
-        auto* list = new QComboBox(this);
+        auto* list = new FixedListComboBox(entries, this);
         list->setObjectName(QLatin1String(name));
-        list->addItems(entries);
         list->setMaxVisibleItems(16);
         list->installEventFilter(this);
         return list;
