@@ -92,13 +92,6 @@ std::string TargetFolder(std::string_view utf8Path)
     return std::string(text.begin(), text.end());
 }
 
-bool IsSameFile(std::string_view utf8PathA, std::string_view utf8PathB)
-{
-    std::error_code ec;
-    const bool same = fs::equivalent(PathFromUtf8(utf8PathA), PathFromUtf8(utf8PathB), ec);
-    return !ec && same;
-}
-
 std::string WriteFileAtomically(std::string_view utf8Path, const std::vector<std::uint8_t>& bytes)
 {
     const std::error_code ec = WriteFileSafely(utf8Path, bytes);

@@ -340,6 +340,14 @@ void RemoveStaleTemporaries(const fs::path& folder, const Site& site)
 
 } // namespace
 
+bool IsSameFile(std::string_view utf8PathA, std::string_view utf8PathB)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::stat(PathFromUtf8(utf8PathA).c_str(), &a) == 0 && ::stat(PathFromUtf8(utf8PathB).c_str(), &b) == 0
+           && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::uint8_t> bytes,
                                 const FileWriteOptions& options)
 {

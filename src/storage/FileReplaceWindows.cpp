@@ -283,7 +283,25 @@ void RemoveStaleTemporaries(const fs::path& folder, std::uint32_t key)
     }
 }
 
+// The volume and file index name a file whatever path or link leads to it;
+// the C++ library's equivalent() cannot be trusted with them here.
+bool FileIdentity(const fs::path& path, BY_HANDLE_FILE_INFORMATION& info)
+{
+    const Handle file(::CreateFileW(SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file && ::GetFileInformationByHandle(file.get(), &info);
+}
+
 } // namespace
+
+bool IsSameFile(std::string_view utf8PathA, std::string_view utf8PathB)
+{
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    return FileIdentity(PathFromUtf8(utf8PathA), a) && FileIdentity(PathFromUtf8(utf8PathB), b)
+           && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh
+           && a.nFileIndexLow == b.nFileIndexLow;
+}
 
 std::error_code WriteFileSafely(std::string_view utf8Path, std::span<const std::uint8_t> bytes,
                                 const FileWriteOptions& options)

@@ -580,7 +580,6 @@ TEST_F(Cli, DumpAndDiffShowDelAsAnEscape)
                         "Embedded message: Message: \"HELLO\" -> \"HE\\x7FLO\"\n");
 }
 
-#ifndef _WIN32
 // An output that is the input under another name (the same path, a link, a
 // hard link) would be gone before it was read: refused before anything is
 // written. Only import-csv may replace the data file it reads, with a whole
@@ -604,6 +603,10 @@ TEST_F(Cli, AnOutputThatIsItsOwnInputIsRefused)
         const ByteBuffer before = Slurp(dir_ / c.input);
         for (const char* how : {"same", "link", "hard link"}) {
             SCOPED_TRACE(c.args[0] + " " + how);
+#ifdef _WIN32
+            if (std::string(how) == "link")
+                continue; // this C++ library makes no symbolic links on Windows
+#endif
             fs::path out = dir_ / c.input;
             if (std::string(how) == "link") {
                 out = dir_ / "link";
@@ -632,7 +635,6 @@ TEST_F(Cli, AnOutputThatIsItsOwnInputIsRefused)
     fs::copy_file(dir_ / "r.dat", dir_ / "twin.dat");
     EXPECT_EQ(Run({"decode", In("r.dat"), In("twin.dat")}).exitCode, 0);
 }
-#endif
 
 #else
 TEST(Cli, NeedsTheBinaryPath) { GTEST_SKIP() << "OSTRILO_CLI_PATH not defined"; }

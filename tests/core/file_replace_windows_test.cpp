@@ -8,6 +8,7 @@
 
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -203,6 +204,33 @@ TEST_F(FileReplaceWindows, ReservedNamesAreRefusedWithTheirReason)
     for (const char* name : {"CONSOLE.dat", "com10.dat", "nul-list.dat"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Write(dir_ / name), "");
+    }
+}
+
+// An output is refused when it is its input by another name: another
+// spelling of the path, or a hard link; a copy is another file.
+TEST_F(FileReplaceWindows, OneFileByAnyNameIsTheSameFile)
+{
+    const fs::path file = dir_ / "Radio.dat";
+    Spill(file, kOld);
+    Spill(dir_ / "copy.dat", kOld);
+    ASSERT_TRUE(::CreateHardLinkW((dir_ / "hard.dat").c_str(), file.c_str(), nullptr));
+    std::string other = Utf8(file);
+    std::replace(other.begin(), other.end(), '\\', '/');
+    const struct {
+        std::string path;
+        bool same;
+    } cases[] = {
+        {Utf8(file), true},
+        {other, true},
+        {Utf8(dir_) + "\\RADIO.DAT", true},
+        {Utf8(dir_ / "hard.dat"), true},
+        {Utf8(dir_ / "copy.dat"), false},
+        {Utf8(dir_ / "missing.dat"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsSameFile(c.path, Utf8(file)), c.same);
     }
 }
 

@@ -301,9 +301,15 @@ void tst_FileCommands::saveAfterARefusedSaveAsGoesWhereTheTitleSays()
     MainWindowFixture f;
     frmMain& w = f.startShown();
     const QString real = f.path(QStringLiteral("real.dat"));
-    const QString link = f.path(QStringLiteral("link.dat"));
     QVERIFY(WriteDataFile(real.toStdString(), f.app().image()).empty());
+#ifdef Q_OS_WIN
+    // A link there is a shortcut file, not the file: opened by its own name.
+    const QString link = f.path(QStringLiteral("link.dat"));
+    QVERIFY(QFile::copy(real, link));
+#else
+    const QString link = f.path(QStringLiteral("link.dat"));
     QVERIFY(QFile::link(real, link));
+#endif
     const QByteArray original = readFile(real);
     f.dialogs.files.enqueue(link);
     f.action(QStringLiteral("mnuFile_Open"))->trigger();
@@ -322,7 +328,10 @@ void tst_FileCommands::saveAfterARefusedSaveAsGoesWhereTheTitleSays()
     QCOMPARE(decode(readFile(refused)), plainBlock(f.app().image()));
     QVERIFY(w.windowTitle().endsWith(QStringLiteral("[File Name: copy.dat]")));
     QCOMPARE(readFile(real), original);
+    QCOMPARE(readFile(link), original);
+#ifndef Q_OS_WIN
     QVERIFY(QFileInfo(link).isSymLink());
+#endif
     QVERIFY(!f.app().IsImageModified());
 }
 
@@ -353,11 +362,18 @@ void tst_FileCommands::exportsNeverReplaceTheOpenDataFile()
     const QString link = f.path(QStringLiteral("radio.csv"));
     f.dialogs.files.enqueue(file);
     QVERIFY(w.FileSave());
+#ifdef Q_OS_WIN
+    // A link there is a shortcut file: the other name is the path spelt otherwise.
+    const QString alias = QDir::toNativeSeparators(file).toUpper();
+    Q_UNUSED(link);
+#else
     QVERIFY(QFile::link(file, link));
+    const QString alias = link;
+#endif
     const QByteArray saved = readFile(file);
 
     for (const char* item : {"mnuFile_ExportCsv", "mnuFile_ExportPdf"}) {
-        for (const QString& path : {file, link}) {
+        for (const QString& path : {file, alias}) {
             f.dialogs.clear();
             f.dialogs.files.enqueue(path);
             f.action(QString::fromLatin1(item))->trigger();

@@ -84,6 +84,7 @@ void tst_ProgramArguments::parse_data()
 
     using A = ProgramArguments::Action;
     const QString here = QDir::currentPath();
+    const QString absolute = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/radio.dat"));
     QTest::newRow("nothing") << QStringList{} << int(A::Run) << QString();
 #ifdef Q_OS_WIN
     QTest::newRow("absolute file") << QStringList{QStringLiteral("C:\\radios\\x\\..\\radio.dat")} << int(A::Run)
@@ -111,8 +112,8 @@ void tst_ProgramArguments::parse_data()
     QTest::newRow("toolkit options") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
                                                     QStringLiteral("--style=fusion"), QStringLiteral("-reverse"),
                                                     QStringLiteral("-qwindowtitle"), QStringLiteral("t.dat"),
-                                                    QStringLiteral("/tmp/radio.dat")}
-                                     << int(A::Run) << QStringLiteral("/tmp/radio.dat");
+                                                    absolute}
+                                     << int(A::Run) << absolute;
     QTest::newRow("toolkit option without its value") << QStringList{QStringLiteral("a.dat"), QStringLiteral("-style")}
                                                       << int(A::Error) << QString();
     QTest::newRow("value given to a switch") << QStringList{QStringLiteral("-reverse=yes")} << int(A::Error)
