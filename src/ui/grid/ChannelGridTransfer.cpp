@@ -201,16 +201,8 @@ void ChannelGrid::releaseRowsOver(ChannelGrid* other, const QPoint& globalPos)
     }
 }
 
-void ChannelGrid::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!blockOf(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(event->source() == this ? Qt::MoveAction : Qt::CopyAction);
-    event->accept();
-    showDropIndicator(dropTargetAt(event->position().toPoint().y()));
-}
+// Entering is the first move over the grid.
+void ChannelGrid::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void ChannelGrid::dragMoveEvent(QDragMoveEvent* event)
 {
