@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what building, running and testing the program needs on Debian 12.
+# Installs what building, running and testing the program needs on Debian 12,
+# and the further packages named as arguments (the Windows legs name theirs).
 set -e
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -12,6 +13,7 @@ PACKAGES="$PACKAGES debhelper git"
 # A private X server and a pointer to drive, for dragging channels between
 # two running copies of the program (tst_desktopdrag).
 PACKAGES="$PACKAGES xvfb xdotool"
+PACKAGES="$PACKAGES $*"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -11,7 +11,7 @@ chmod 0700 "$private"
 git clone --quiet . "$private/ostrilo"
 cmake -S "$private/ostrilo" -B "$private/ostrilo/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOSTRILO_CORE_ONLY=ON >/dev/null
-cmake --build "$private/ostrilo/build" --target core_tests ostrilo-cli -j 4 >/dev/null
+cmake --build "$private/ostrilo/build" --target core_tests ostrilo-cli >/dev/null
 "$private/ostrilo/build/tests/core_tests" --gtest_brief=1 >"$private/log" 2>&1 || { cat "$private/log"; exit 1; }
 # A test that found no folder the other user can reach skips, and says so.
 if grep -q "no folder the unprivileged user can reach" "$private/log"; then

@@ -14,18 +14,9 @@ start=$(date +%s)
 
 # NSIS for the installer, a virtual display, a way to find a window by its
 # title and to photograph the screen.
-missing=""
-for p in nsis xvfb xdotool imagemagick; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
-  # makensis is looked for when the build is configured.
-  cmake "$build" >/dev/null
-fi
+sh scripts/install-deps.sh nsis xvfb xdotool imagemagick
+# makensis is looked for when the build is configured.
+cmake "$build" >/dev/null
 
 cmake --build "$build" --target installer
 version=$(sed -n 's/^project(Ostrilo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

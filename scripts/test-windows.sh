@@ -9,18 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 start=$(date +%s)
-sh scripts/install-deps.sh
-PACKAGES="mingw-w64 wine wine64 googletest xz-utils util-linux"
-missing=""
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
-fi
+sh scripts/install-deps.sh mingw-w64 wine wine64 googletest xz-utils util-linux
 
 has_qt() { [ -f "$1/lib/cmake/Qt6/Qt6Config.cmake" ]; }
 if [ -z "${OSTRILO_QT_MINGW:-}" ] || ! has_qt "$OSTRILO_QT_MINGW"; then
@@ -49,7 +38,7 @@ stop_wine() {
 trap stop_wine EXIT
 
 cmake --preset windows
-cmake --build --preset windows -j 4
+cmake --build --preset windows
 ctest --preset windows
 # The installer: made, installed, run and uninstalled under Wine.
 sh scripts/test-windows-installer.sh build/windows
