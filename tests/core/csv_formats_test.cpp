@@ -211,5 +211,32 @@ TEST(CsvFormats, AQuoteLeftOpenIsReportedAndTakesNothingSilently)
                                   "one field");
 }
 
+TEST(CsvFormats, AStrayQuoteClosedByALaterOneIsReportedWithTheRowsItTook)
+{
+    // The quote opened on line 3 is closed by the one in line 4's name, so
+    // line 4 ends up in line 3's comment instead of a channel of its own.
+    const std::string text = "Location,Name,Frequency,Comment\n"
+                             "1,A,145.500,\n"
+                             "2,B,145.600,\"stray\n"
+                             "3,C\"D,145.700,\n"
+                             "4,E,145.800,\n";
+    RadioImage image = blankVhf();
+    const auto result = ImportChannelsCsv(image, text, kVhf);
+    EXPECT_EQ(result.summary, "3 channels imported; line 3: a quote is closed only on line 4; lines 3-4 were read "
+                              "as one row");
+    ASSERT_FALSE(result.groups.empty());
+    EXPECT_EQ(result.groups[0], (CsvReportGroup{"line 3: a quote is closed only on line 4; lines 3-4 were read as "
+                                                "one row:",
+                                                {"line 4 was not read as a row of its own"}}));
+    EXPECT_FALSE(ReadChannelInUse(image, 3));
+    EXPECT_TRUE(ReadChannelInUse(image, 4));
+
+    // A cell that holds a line break, quoted as spreadsheets write it, is no fault.
+    RadioImage cell = blankVhf();
+    const auto cellResult =
+        ImportChannelsCsv(cell, "Location,Frequency,Comment\n1,145.5,\"two\nlines\"\n2,145.6,\"three\nmore\nlines\" \n", kVhf);
+    EXPECT_EQ(cellResult.summary, "2 channels imported");
+}
+
 } // namespace
 } // namespace ostrilo
