@@ -111,7 +111,7 @@ std::string rowLabel(const Row& row)
     return label;
 }
 
-// In a file separated by semicolons the numbers may carry a decimal comma.
+// In a file separated by semicolons or tabs the numbers may carry a decimal comma.
 void takeDecimalCommas(std::vector<std::string>& fields, const ColumnIndex& index)
 {
     for (Column c : {ColFrequency, ColOffset, ColRToneFreq, ColCToneFreq, ColPower}) {

@@ -107,6 +107,11 @@ TEST(CsvFormats, EverySeparatorAndEncodingGivesTheSameImage)
     for (char& c : tab)
         if (c == ',')
             c = '\t';
+    // Cells copied from a spreadsheet where the comma is the decimal mark.
+    std::string tabDecimalComma = semicolon;
+    for (char& c : tabDecimalComma)
+        if (c == ';')
+            c = '\t';
     std::string ascii = comma;
     ascii.replace(ascii.find("\xC3\x89"), 2, "E");
     const struct {
@@ -118,6 +123,7 @@ TEST(CsvFormats, EverySeparatorAndEncodingGivesTheSameImage)
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + comma, false},
         {"semicolons and decimal commas", semicolon, false},
         {"tabs", tab, false},
+        {"tabs and decimal commas", tabDecimalComma, false},
         {"Windows-1252", std::string(comma).replace(comma.find("\xC3\x89"), 2, "\xC9"), false},
         {"UTF-16 LE", utf16(ascii, false), true},
         {"UTF-16 BE", utf16(ascii, true), true},
