@@ -111,7 +111,7 @@ std::string rowLabel(const Row& row)
     return label;
 }
 
-// In a file separated by semicolons the numbers may carry a decimal comma.
+// In a file separated by semicolons or tabs the numbers may carry a decimal comma.
 void takeDecimalCommas(std::vector<std::string>& fields, const ColumnIndex& index)
 {
     for (Column c : {ColFrequency, ColOffset, ColRToneFreq, ColCToneFreq, ColPower}) {
@@ -252,6 +252,18 @@ CsvImportResult ImportChannelsCsv(RadioImage& image, std::string_view bytes, con
         if (open->lastLine > open->firstLine)
             lines.push_back("no row after line " + first + " was read");
         result.groups.insert(result.groups.begin(), CsvReportGroup{what + ":", lines});
+    } else if (const auto& stray = reader.strayQuote()) {
+        // The lines the quoted field took in are rows nobody would miss otherwise.
+        const std::string first = std::to_string(stray->firstLine);
+        const std::string closing = std::to_string(stray->closingLine);
+        const std::string what = "line " + first + ": a quote is closed only on line " + closing + "; lines " +
+                                 first + "-" + closing + " were read as one row";
+        result.summary += "; " + what;
+        const std::string taken = stray->closingLine == stray->firstLine + 1
+                                      ? "line " + closing + " was"
+                                      : "lines " + std::to_string(stray->firstLine + 1) + "-" + closing + " were";
+        result.groups.insert(result.groups.begin(),
+                             CsvReportGroup{what + ":", {taken + " not read as a row of its own"}});
     }
     return result;
 }

@@ -165,6 +165,14 @@ void CsvReader::skipLine()
     consumeLineEnd();
 }
 
+bool CsvReader::closesField() const
+{
+    std::size_t at = pos_;
+    while (at < text_.size() && isBlank(text_[at]) && text_[at] != separator_)
+        ++at;
+    return at >= text_.size() || text_[at] == separator_ || text_[at] == '\r' || text_[at] == '\n';
+}
+
 void CsvReader::readRecord(std::vector<std::string>& fields)
 {
     std::string field;
@@ -191,6 +199,8 @@ void CsvReader::readRecord(std::vector<std::string>& fields)
                 } else {
                     inQuotes = false;
                     ++pos_;
+                    if (quoteLine < line_ && !strayQuote_ && !closesField())
+                        strayQuote_ = StrayQuote{quoteLine, line_};
                 }
                 continue;
             }

@@ -67,16 +67,28 @@ public:
     };
     const std::optional<OpenQuote>& openQuote() const { return openQuote_; }
 
+    // A quote that runs past its line and is closed inside a field, not at
+    // its end: a stray quote whose field took in whole lines that were
+    // meant as rows. The first such quote: where it opened and closed.
+    struct StrayQuote {
+        int firstLine = 0;
+        int closingLine = 0;
+    };
+    const std::optional<StrayQuote>& strayQuote() const { return strayQuote_; }
+
 private:
     bool consumeLineEnd();
     void skipLine();
     void readRecord(std::vector<std::string>& fields);
+    // Whether only blanks stand between the position and the field's end.
+    bool closesField() const;
 
     std::string_view text_;
     char separator_;
     std::size_t pos_ = 0;
     int line_ = 1;
     std::optional<OpenQuote> openQuote_;
+    std::optional<StrayQuote> strayQuote_;
 };
 
 } // namespace ostrilo::csv

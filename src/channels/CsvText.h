@@ -12,8 +12,10 @@ namespace ostrilo::csv {
 struct CsvText {
     std::string utf8;    // no byte-order mark
     char separator = ','; // ',', ';' or '\t'
-    // Spreadsheets that separate by ';' write 146,960000 for 146.96.
-    bool decimalComma() const { return separator == ';'; }
+    // Spreadsheets that separate by ';' write 146,960000 for 146.96, and
+    // so do the tab-separated cells they copy where that is the decimal
+    // mark. A comma in a number means nothing else in either.
+    bool decimalComma() const { return separator == ';' || separator == '\t'; }
     // A separator the header seems to use that is not read ('|'), or 0.
     char unreadSeparator = 0;
 };

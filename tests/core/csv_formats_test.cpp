@@ -107,6 +107,11 @@ TEST(CsvFormats, EverySeparatorAndEncodingGivesTheSameImage)
     for (char& c : tab)
         if (c == ',')
             c = '\t';
+    // Cells copied from a spreadsheet where the comma is the decimal mark.
+    std::string tabDecimalComma = semicolon;
+    for (char& c : tabDecimalComma)
+        if (c == ';')
+            c = '\t';
     std::string ascii = comma;
     ascii.replace(ascii.find("\xC3\x89"), 2, "E");
     const struct {
@@ -118,6 +123,7 @@ TEST(CsvFormats, EverySeparatorAndEncodingGivesTheSameImage)
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + comma, false},
         {"semicolons and decimal commas", semicolon, false},
         {"tabs", tab, false},
+        {"tabs and decimal commas", tabDecimalComma, false},
         {"Windows-1252", std::string(comma).replace(comma.find("\xC3\x89"), 2, "\xC9"), false},
         {"UTF-16 LE", utf16(ascii, false), true},
         {"UTF-16 BE", utf16(ascii, true), true},
@@ -209,6 +215,33 @@ TEST(CsvFormats, AQuoteLeftOpenIsReportedAndTakesNothingSilently)
     const auto lastResult = ImportChannelsCsv(last, "Location,Frequency,Comment\n1,145.5,\"open", kVhf);
     EXPECT_EQ(lastResult.summary, "1 channel imported; line 2: a quote is not closed; the rest of line 2 was read as "
                                   "one field");
+}
+
+TEST(CsvFormats, AStrayQuoteClosedByALaterOneIsReportedWithTheRowsItTook)
+{
+    // The quote opened on line 3 is closed by the one in line 4's name, so
+    // line 4 ends up in line 3's comment instead of a channel of its own.
+    const std::string text = "Location,Name,Frequency,Comment\n"
+                             "1,A,145.500,\n"
+                             "2,B,145.600,\"stray\n"
+                             "3,C\"D,145.700,\n"
+                             "4,E,145.800,\n";
+    RadioImage image = blankVhf();
+    const auto result = ImportChannelsCsv(image, text, kVhf);
+    EXPECT_EQ(result.summary, "3 channels imported; line 3: a quote is closed only on line 4; lines 3-4 were read "
+                              "as one row");
+    ASSERT_FALSE(result.groups.empty());
+    EXPECT_EQ(result.groups[0], (CsvReportGroup{"line 3: a quote is closed only on line 4; lines 3-4 were read as "
+                                                "one row:",
+                                                {"line 4 was not read as a row of its own"}}));
+    EXPECT_FALSE(ReadChannelInUse(image, 3));
+    EXPECT_TRUE(ReadChannelInUse(image, 4));
+
+    // A cell that holds a line break, quoted as spreadsheets write it, is no fault.
+    RadioImage cell = blankVhf();
+    const auto cellResult =
+        ImportChannelsCsv(cell, "Location,Frequency,Comment\n1,145.5,\"two\nlines\"\n2,145.6,\"three\nmore\nlines\" \n", kVhf);
+    EXPECT_EQ(cellResult.summary, "2 channels imported");
 }
 
 } // namespace

@@ -635,6 +635,16 @@ void tst_ChannelList::pasteFromClipboard()
     f.action("mnuEdit_Undo")->trigger();
     QVERIFY(f.app().image() == original);
 
+    // The same from a spreadsheet whose decimal mark is the comma.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Frequency\tName\tDuplex\tOffset\r\n146,52\tsimplex\t-\t0,6\r\n"));
+    f.dialogs.clear();
+    clickNumber(grid, 20);
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.dialogs.reports.size(), 1);
+    QCOMPARE(grid.rowTexts(20), (QStringList{"146.52000", "145.92000", "None", "None", "High", "Yes"}));
+    f.action("mnuEdit_Undo")->trigger();
+    QVERIFY(f.app().image() == original);
+
     // Our own copy, pasted at the end: asked first, then only what fits.
     selectRange(grid, 4, 6);
     QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);

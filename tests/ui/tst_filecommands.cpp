@@ -5,6 +5,7 @@
 #include "image/modMain.h"
 #include "storage/DataFile.h"
 #include "storage/modEnDecode_Eliminator.h"
+#include "ui/dialogs/UserDialogs.h"
 #include "ui/grid/ChannelGrid.h"
 #include "ui/main/VfoFrame.h"
 #include "ui/main/frmMain.h"
@@ -15,7 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 
 #include <filesystem>
@@ -110,6 +114,7 @@ class tst_FileCommands : public QObject {
 
 private slots:
     void saveUntitledAsksForAName();
+    void aMessageShowsTheFileItNamesOnOneLine();
     void saveCancelledChangesNothing();
     void saveTitledWritesWithoutAsking();
     void saveAsOffersTheCurrentName();
@@ -138,6 +143,33 @@ private slots:
 };
 
 // ---------------------------------------------------------------- Save and Save As
+
+// The real message box: a short message above a file's path used to be as
+// narrow as the message, breaking the path at its slashes.
+void tst_FileCommands::aMessageShowsTheFileItNamesOnOneLine()
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    Message m;
+    m.text = QStringLiteral("Incorrect File Type");
+    m.icon = MsgIcon::Critical;
+    m.detail = QStringLiteral("/home/someone/radios/club/repeaters-2026.csv");
+    int detailLines = 0;
+    QTimer::singleShot(0, &parent, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        // The lines the text takes at the width the label was given.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            detailLines = label->heightForWidth(label->width()) / label->heightForWidth(100000);
+        box->accept();
+    });
+    QtUserDialogs dialogs;
+    dialogs.message(&parent, m);
+    QCOMPARE(detailLines, 1);
+}
 
 void tst_FileCommands::saveUntitledAsksForAName()
 {

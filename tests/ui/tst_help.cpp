@@ -437,8 +437,13 @@ void tst_Help::userManualFromTheAboutMenu()
     QTreeWidgetItem* mainWindow = help->contents()->findItems(QStringLiteral("The main window"), Qt::MatchExactly).value(0);
     QVERIFY(mainWindow && mainWindow->childCount() > 0);
 
-    // It fits the screen it opens on.
-    QVERIFY(help->screen()->availableGeometry().contains(help->frameGeometry()));
+    // It fits the screen it opens on, placed in its middle with room for the
+    // title bar a window manager adds, which would otherwise push it off a
+    // small screen's bottom.
+    const QRect available = help->screen()->availableGeometry();
+    QVERIFY(available.contains(help->frameGeometry()));
+    QVERIFY2(available.adjusted(0, 30, 0, -10).contains(help->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(help->x()).arg(help->y()).arg(help->width()).arg(help->height())));
 
     // A second time it is the same window, not another one.
     help->showTopic(QStringLiteral("csv"));

@@ -4,8 +4,13 @@
 #include "ui/dialogs/frmReport.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace ostrilo {
 
@@ -81,8 +86,20 @@ MsgButton QtUserDialogs::message(QWidget* parent, const Message& message)
         box.setEscapeButton(toQt(MsgButton::Cancel));
     else if (message.buttons.contains(MsgButton::No))
         box.setEscapeButton(toQt(MsgButton::No));
-    if (!message.detail.isEmpty())
+    if (!message.detail.isEmpty()) {
         box.setInformativeText(message.detail);
+        // The toolkit wraps the detail to the width of the text above it, so
+        // a path under a short message broke at its slashes. Its lines get
+        // their own width, within half the screen.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            int widest = 0;
+            for (const QString& line : message.detail.split(QLatin1Char('\n')))
+                widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+            const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+            const int limit = screen ? screen->availableGeometry().width() / 2 : 500;
+            label->setMinimumWidth(std::min(widest + label->fontMetrics().averageCharWidth(), limit));
+        }
+    }
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (MsgButton b : message.buttons)

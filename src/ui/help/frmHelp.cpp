@@ -214,9 +214,13 @@ frmHelp::frmHelp(QWidget* parent)
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    // Room for the text beside the contents, inside even a small screen.
+    // Room for the text beside the contents, inside even a small screen
+    // with a title bar on top. The manual has no parent for a window manager
+    // to centre it over, and one may place it anywhere, so it is centred
+    // here.
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 600);
-    resize(qMin(980, available.width() - 40), qMin(720, available.height() - 40));
+    resize(qMin(980, available.width() - 40), qMin(720, available.height() - 80));
+    move(available.center() - rect().center());
 }
 
 frmHelp::~frmHelp() = default;
