@@ -4,7 +4,8 @@ namespace ostrilo {
 
 FixedWidthHeader::FixedWidthHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
 {
-    // As the table's own row header: the current row's number stands out.
+    // As the table's own row header does (the toolkit marks a section only
+    // while sections are clickable).
     setHighlightSections(true);
 }
 
