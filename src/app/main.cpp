@@ -1,12 +1,13 @@
 #include "FirstPaintProbe.h"
 #include "image/modMain.h"
+#include "platform/ErrorOutput.h"
 #include "platform/ProgramArguments.h"
 #include "platform/SettingsStore.h"
 #include "ui/dialogs/UserDialogs.h"
+#include "ui/main/UnreadableStartupFile.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QStringList>
 #include <QTimer>
@@ -67,10 +68,11 @@ int main(int argc, char* argv[])
     window.show();
     if (!arguments.file.isEmpty()) {
         // Once start-up is done, as Open would; nothing is modified yet, so nothing is asked.
-        QTimer::singleShot(0, &window, [&window, file = arguments.file] {
+        QTimer::singleShot(0, &window, [&window, &dialogs, file = arguments.file] {
             QString unreadable;
             if (!window.OpenDataFile(file, &unreadable) && !unreadable.isEmpty())
-                Print(stderr, QStringLiteral("ostrilo: %1: %2\n").arg(QDir::toNativeSeparators(file), unreadable));
+                ostrilo::ReportUnreadableStartupFile(dialogs, &window, file, unreadable,
+                                                     ostrilo::ErrorOutputIsSeen());
         });
     }
     return QApplication::exec();

@@ -6,10 +6,12 @@
 
 #include "image/modMain.h"
 #include "platform/BackupStore.h"
+#include "platform/ErrorOutput.h"
 #include "platform/SettingsStore.h"
 #include "ui/dialogs/frmPortDevices.h"
 #include "ui/help/HelpController.h"
 #include "ui/help/frmHelp.h"
+#include "ui/main/UnreadableStartupFile.h"
 #include "ui/main/frmMain.h"
 
 #include <QComboBox>
@@ -126,6 +128,7 @@ private slots:
     void fileDialogsTakeWindowsPaths_data();
     void fileDialogsTakeWindowsPaths();
     void backupsAreInTheLocalApplicationData();
+    void unreadableFileFromExplorerIsShown();
 
 private:
     void forgetUsersKey();
@@ -329,6 +332,37 @@ void tst_Windows::backupsAreInTheLocalApplicationData()
     QVERIFY(!local.isEmpty() && !roaming.isEmpty());
     QCOMPARE(BackupStore::DefaultFolder().toLower(), (local + QStringLiteral("/Pellanor/Ostrilo/backups")).toLower());
     QVERIFY(!BackupStore::DefaultFolder().startsWith(roaming, Qt::CaseInsensitive));
+}
+
+void tst_Windows::unreadableFileFromExplorerIsShown()
+{
+#ifdef Q_OS_WIN
+    MainWindowFixture f;
+    frmMain& w = f.startShown();
+    const QString missing = f.path(QStringLiteral("Радио/missing.dat"));
+    QString reason;
+    QVERIFY(!w.OpenDataFile(missing, &reason));
+    QVERIFY(!reason.isEmpty());
+
+    // Started from a console: the reason goes there, and no box stops the user.
+    QVERIFY(ErrorOutputIsSeen());
+    ReportUnreadableStartupFile(f.dialogs, &w, missing, reason, ErrorOutputIsSeen());
+    QVERIFY(f.dialogs.messages.isEmpty());
+
+    // Started by Explorer's Open with: no error output, so a message box says it.
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, nullptr);
+    const bool seen = ErrorOutputIsSeen();
+    SetStdHandle(STD_ERROR_HANDLE, error);
+    QVERIFY(!seen);
+    ReportUnreadableStartupFile(f.dialogs, &w, missing, reason, seen);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.last().text, reason);
+    QCOMPARE(f.dialogs.last().detail, QDir::toNativeSeparators(missing));
+    QCOMPARE(f.dialogs.last().caption, QStringLiteral("Ostrilo"));
+    QCOMPARE(f.dialogs.last().icon, MsgIcon::Exclamation);
+    QCOMPARE(f.dialogs.last().buttons, QList<MsgButton>{MsgButton::Ok});
+#endif
 }
 
 QTEST_MAIN(tst_Windows)
