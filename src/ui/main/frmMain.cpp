@@ -276,27 +276,9 @@ void frmMain::FileExit()
 void frmMain::closeEvent(QCloseEvent* event)
 {
     CommitCellEditor();
-    if (app_.IsImageModified()) {
-        Message question;
-        question.text = QStringLiteral("File hasn't been saved,save it now?");
-        question.caption = kAppTitle;
-        question.icon = MsgIcon::Exclamation;
-        question.buttons = {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
-        question.defaultButton = MsgButton::Yes;
-        switch (dialogs_.message(this, question)) {
-        case MsgButton::Yes:
-            // Closing after a cancelled or failed save would throw the work away.
-            if (!FileSave()) {
-                event->ignore();
-                return;
-            }
-            break;
-        case MsgButton::No:
-            break;
-        default:
-            event->ignore();
-            return;
-        }
+    if (!SaveChangesFirst(QStringLiteral("File hasn't been saved,save it now?"))) {
+        event->ignore();
+        return;
     }
     settings_.writeBackUp(app_.image().at(Addr::BandCharacter), app_.ComPortNumber);
     SavePlacement();

@@ -77,6 +77,11 @@ public slots:
     bool FileSave();
     bool FileSaveAs();
     void FileExit();
+    // Before a command that replaces or ends the image: with unsaved
+    // changes, asks question (Yes saves, No goes on, Cancel stops). False
+    // when the command must not go on, a failed or cancelled save included,
+    // since going on would lose the changes.
+    bool SaveChangesFirst(const QString& question);
     // Channel lists in the common CSV layout; the import is one step.
     void FileImportCsv();
     // Puts a channel list text into the image as the one undo step

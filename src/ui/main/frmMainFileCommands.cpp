@@ -82,25 +82,8 @@ void frmMain::FileNew()
 void frmMain::FileOpen()
 {
     CommitCellEditor();
-    if (app_.IsImageModified()) {
-        Message question;
-        question.text = QStringLiteral("File has been modified,save it now?");
-        question.caption = kAppTitle;
-        question.icon = MsgIcon::Exclamation;
-        question.buttons = {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
-        question.defaultButton = MsgButton::Yes;
-        switch (dialogs_.message(this, question)) {
-        case MsgButton::Yes:
-            // Opening over changes that could not be kept would lose them.
-            if (!FileSave())
-                return;
-            break;
-        case MsgButton::No:
-            break;
-        default:
-            return;
-        }
-    }
+    if (!SaveChangesFirst(QStringLiteral("File has been modified,save it now?")))
+        return;
 
     FileDialogRequest request;
     request.caption = tr("Open");
@@ -158,6 +141,26 @@ bool frmMain::FileSave()
         app_.FileName = path.toStdString();
     }
     return WriteFile();
+}
+
+bool frmMain::SaveChangesFirst(const QString& questionText)
+{
+    if (!app_.IsImageModified())
+        return true;
+    Message question;
+    question.text = questionText;
+    question.caption = kAppTitle;
+    question.icon = MsgIcon::Exclamation;
+    question.buttons = {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
+    question.defaultButton = MsgButton::Yes;
+    switch (dialogs_.message(this, question)) {
+    case MsgButton::Yes:
+        return FileSave();
+    case MsgButton::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool frmMain::FileSaveAs()

@@ -57,28 +57,6 @@ bool Confirm(frmMain& main, const QString& firstLine)
     return main.dialogs().message(&main, m) == MsgButton::Ok;
 }
 
-// A read replaces the image and counts as saved: changes not yet in a file
-// would be left only in the undo history, which ends with the program. Asked
-// as closing asks; false when the read must not go on.
-bool SaveChangesFirst(frmMain& main)
-{
-    if (!main.app().IsImageModified())
-        return true;
-    Message m;
-    m.text = QStringLiteral("File hasn't been saved,save it now?");
-    m.icon = MsgIcon::Exclamation;
-    m.buttons = {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
-    m.defaultButton = MsgButton::Yes;
-    switch (main.dialogs().message(&main, m)) {
-    case MsgButton::Yes:
-        return main.FileSave();
-    case MsgButton::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Runs the transfer window to its end; false when its port would not open.
 bool RunClone(frmMain& main, frmClone& clone)
 {
@@ -160,7 +138,9 @@ void ReadBackAndVerify(frmMain& main, std::chrono::milliseconds startDelay, bool
 void ReadFromRadio(frmMain& main)
 {
     main.CommitCellEditor();
-    if (!PortTest(main) || !SaveChangesFirst(main))
+    // A read replaces the image and counts as saved: changes not yet in a
+    // file would be left only in the undo history, which ends with the program.
+    if (!PortTest(main) || !main.SaveChangesFirst(QStringLiteral("File hasn't been saved,save it now?")))
         return;
     if (!Confirm(main, QStringLiteral("Read data from radio.")))
         return;
