@@ -3,12 +3,13 @@
 #include "platform/ErrorOutput.h"
 #include "platform/ProgramArguments.h"
 #include "platform/SettingsStore.h"
+#include "ui/common/ProgramIcon.h"
+#include "ui/common/ProgramStyle.h"
 #include "ui/dialogs/UserDialogs.h"
 #include "ui/main/UnreadableStartupFile.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QStringList>
 #include <QTimer>
 
@@ -55,7 +56,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Ostrilo"));
     QApplication::setApplicationVersion(ostrilo::ProgramVersion());
     QApplication::setDesktopFileName(QStringLiteral("ostrilo"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
+    QApplication::setStyle(new ostrilo::ProgramStyle);
+    QApplication::setWindowIcon(ostrilo::ProgramIcon());
     // The file name again from the toolkit, which reads it as the system
     // gives it (on Windows the wide command line, not the ANSI argv).
     const ostrilo::ProgramArguments arguments = ostrilo::ParseProgramArguments(QApplication::arguments());

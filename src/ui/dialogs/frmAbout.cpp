@@ -1,5 +1,7 @@
 #include "ui/dialogs/frmAbout.h"
 
+#include "ui/common/ProgramIcon.h"
+
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -10,10 +12,6 @@
 static void initOstriloResources() { Q_INIT_RESOURCE(ostrilo); }
 
 namespace ostrilo {
-
-namespace {
-const QString kProgramIcon = QStringLiteral(":/icons/ostrilo.svg");
-}
 
 QString frmAbout::AboutText()
 {
@@ -37,12 +35,11 @@ frmAbout::frmAbout(QWidget* parent)
     setObjectName(QStringLiteral("frmAbout"));
     initOstriloResources();
     setWindowTitle(QStringLiteral("About Ostrilo0"));
-    const QIcon icon(kProgramIcon);
-    setWindowIcon(icon);
+    setWindowIcon(ProgramIcon());
 
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));
-    Image1_->setPixmap(icon.pixmap(64, 64));
+    Image1_->setPixmap(LargeProgramIcon().pixmap(64, 64));
     Image1_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     lblAbout_ = new QLabel(AboutText(), this);

@@ -2,6 +2,7 @@
 
 #include "image/modMain.h"
 #include "ui/common/KeyRules.h"
+#include "ui/common/ProgramIcon.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -33,7 +34,7 @@ frmEmbMsg::frmEmbMsg(modMain& app, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmEmbMsg"));
     setWindowTitle(QStringLiteral("Embedded Message"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
+    setWindowIcon(ProgramIcon());
 
     txtMsg_ = new QLineEdit(this);
     txtMsg_->setObjectName(QStringLiteral("txtMsg"));

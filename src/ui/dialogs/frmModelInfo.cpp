@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmModelInfo.h"
 
 #include "image/modMain.h"
+#include "ui/common/ProgramIcon.h"
 #include "ui/dialogs/UserDialogs.h"
 #include "ui/common/KeyRules.h"
 
@@ -19,7 +20,7 @@ frmModelInfo::frmModelInfo(modMain& app, UserDialogs& dialogs, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmModelInfo"));
     setWindowTitle(QStringLiteral("Model Information"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
+    setWindowIcon(ProgramIcon());
 
     lblModelType_ = new QLabel(QStringLiteral("Model Type"), this);
     lblModelType_->setObjectName(QStringLiteral("lblModelType"));

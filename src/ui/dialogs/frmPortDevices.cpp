@@ -2,6 +2,7 @@
 
 #include "platform/SettingsStore.h"
 #include "ui/common/KeyRules.h"
+#include "ui/common/ProgramIcon.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,7 +24,7 @@ frmPortDevices::frmPortDevices(SettingsStore& settings, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPortDevices"));
     setWindowTitle(QStringLiteral("Port Devices"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
+    setWindowIcon(ProgramIcon());
 
     const bool systemNames = SettingsStore::PortsNamedBySystem();
     auto* hint = new QLabel(systemNames

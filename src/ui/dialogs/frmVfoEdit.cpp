@@ -5,6 +5,7 @@
 #include "image/FrequencyRules.h"
 #include "image/ToneTable.h"
 #include "image/modMain.h"
+#include "ui/common/ProgramIcon.h"
 #include "ui/dialogs/UserDialogs.h"
 #include "settings/VfoRecord.h"
 #include "ui/common/KeyRules.h"
@@ -130,7 +131,7 @@ frmVfoEdit::frmVfoEdit(modMain& app, UserDialogs& dialogs, VfoFrame& frame, QWid
 {
     setObjectName(QStringLiteral("frmVfoEdit"));
     setWindowTitle(QStringLiteral("VFO EDIT"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
+    setWindowIcon(ProgramIcon());
     setModal(true);
     d->build();
     d->load();

@@ -1,5 +1,6 @@
 #include "ui/help/frmHelp.h"
 
+#include "ui/common/ProgramIcon.h"
 #include "ui/help/HelpManual.h"
 #include "ui/common/KeyRules.h"
 
@@ -60,7 +61,7 @@ frmHelp::frmHelp(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(tr("Ostrilo User Manual"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
+    setWindowIcon(ProgramIcon());
     // Reading the manual must not keep the program running once its main window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);
 

@@ -2,6 +2,7 @@
 #include "ui/main/frmMain.h"
 
 #include "platform/SettingsStore.h"
+#include "ui/common/ProgramIcon.h"
 #include "ui/grid/ChannelGrid.h"
 #include "ui/transfer/TransferCommands.h"
 
@@ -178,7 +179,7 @@ void frmMain::buildToolbar()
             continue;
         }
         const QString k = QString::fromLatin1(key);
-        QAction* button = tlbActions_->addAction(QIcon(QStringLiteral(":/icons/tlb_%1.svg").arg(k.toLower())), k);
+        QAction* button = tlbActions_->addAction(ToolbarPicture(k.toLower()), k);
         button->setObjectName(QStringLiteral("tlbActions_") + k);
         button->setToolTip(k);
         button->setData(k);

@@ -3,6 +3,7 @@
 #include "image/modMain.h"
 #include "platform/SerialLink.h"
 #include "platform/SettingsStore.h"
+#include "ui/common/ProgramIcon.h"
 #include "ui/dialogs/UserDialogs.h"
 
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ frmClone::frmClone(modMain& app, UserDialogs& dialogs, SettingsStore& settings, 
       readImage_(app.image())
 {
     setObjectName(QStringLiteral("frmClone"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ostrilo.svg")));
+    setWindowIcon(ProgramIcon());
     setWindowTitle(captionFor(direction_, false));
 
     const int maximum = direction_ == CloneDirection::Read ? CloneSession::kReadBlocks : CloneSession::kWriteBlocks;
