@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -58,6 +59,9 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("ostrilo"));
     QApplication::setStyle(new ostrilo::ProgramStyle);
     QApplication::setWindowIcon(ostrilo::ProgramIcon());
+    // The toolkit fills large areas of a window with a thread per processor,
+    // each made at the first paint; for a window's fills two are plenty.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
     // The file name again from the toolkit, which reads it as the system
     // gives it (on Windows the wide command line, not the ANSI argv).
     const ostrilo::ProgramArguments arguments = ostrilo::ParseProgramArguments(QApplication::arguments());
