@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -141,10 +142,17 @@ int main(int argc, char* argv[])
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
 
     // One start of each first, uncounted, so that every run finds the
-    // libraries in the page cache; then in turns, so that a busy moment of
-    // the machine falls on all of them alike.
+    // libraries in the page cache; then in turns, every other turn in the
+    // other order, so that a busy moment of the machine falls on all of
+    // them alike.
     for (int i = -1; i < runs; ++i) {
-        for (Candidate& candidate : candidates) {
+        std::vector<Candidate*> turn;
+        for (Candidate& candidate : candidates)
+            turn.push_back(&candidate);
+        if (i % 2 != 0)
+            std::reverse(turn.begin(), turn.end());
+        for (Candidate* c : turn) {
+            Candidate& candidate = *c;
             const double ms = timeToFirstPaint(candidate.program, environment);
             if (ms < 0) {
                 std::fprintf(stderr, "startup-bench: %s never painted its window\n", qPrintable(candidate.program));
@@ -160,9 +168,15 @@ int main(int argc, char* argv[])
     for (const Candidate& candidate : candidates) {
         const Figures f = figuresOf(candidate.times);
         std::printf("  %-20s %6.1f / %6.1f / %6.1f ms", qPrintable(candidate.label), f.min, f.median, f.max);
-        if (&candidate != &candidates[1])
-            std::printf("   %.2f x the plain window (median), %.2f x (min)", f.median / plain.median,
-                        f.min / plain.min);
+        if (&candidate != &candidates[1]) {
+            // Each turn's own ratio: the machine's pace changes from turn to turn far more
+            // than between two starts of one turn.
+            std::vector<double> ratios;
+            for (std::size_t r = 0; r < candidate.times.size(); ++r)
+                ratios.push_back(candidate.times[r] / candidates[1].times[r]);
+            std::printf("   %.2f x the plain window (median of each turn's ratio), %.2f x (min)",
+                        figuresOf(ratios).median, f.min / plain.min);
+        }
         std::printf("\n");
     }
 
