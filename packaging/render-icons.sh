@@ -19,4 +19,4 @@ convert packaging/icons/16x16/ostrilo.png packaging/icons/24x24/ostrilo.png pack
 # toolbar (needs the build's render-pictures; tst_pictures fails while they
 # are older than their drawings).
 renderer=${OSTRILO_RENDER_PICTURES:-build/default/tools/render-pictures/render-pictures}
-QT_QPA_PLATFORM=offscreen "$renderer" resources/icons
+QT_QPA_PLATFORM=offscreen "$renderer" resources/icons packaging/icons

@@ -3,6 +3,7 @@
 // frames without loading an image plug-in.
 #include "ui/common/ProgramIcon.h"
 #include "ui/common/ProgramStyle.h"
+#include "ui/common/ReadyPicture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,7 +27,18 @@ const char* const kToolbarKeys[] = {"new", "open", "save", "copy", "paste", "cle
                                     "read", "write", "about", "undo", "redo"};
 
 // Pixels as they are painted.
-QImage Premultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+QImage Premultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied); }
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString ReadyName(const QString& key, int scale)
+{
+    return scale == 1 ? QStringLiteral("tlb_%1.rgba").arg(key) : QStringLiteral("tlb_%1@%2x.rgba").arg(key).arg(scale);
+}
 
 QImage Grab(QWidget& widget, QStyle* style)
 {
@@ -47,6 +59,9 @@ private slots:
     void toolbarPicturesAreTheirDrawings();
     void toolbarPictureFitsTheScreen();
     void programIconHasTheSmallSizes();
+    void readyPicturesRefuseDamagedBytes_data();
+    void readyPicturesRefuseDamagedBytes();
+    void readyPicturesKeepEveryPixel();
     void groupBoxFramesAsFusionDrawsThem_data();
     void groupBoxFramesAsFusionDrawsThem();
     void overflowPicturesAreTheStylesOwn();
@@ -103,18 +118,17 @@ void tst_Pictures::toolbarPicturesAreTheirDrawings()
     QFETCH(QString, key);
     QFETCH(int, scale);
     const QString drawing = QStringLiteral(OSTRILO_SOURCE_DIR "/resources/icons/tlb_%1.svg").arg(key);
-    const QString picture = scale == 1 ? QStringLiteral(":/icons/tlb_%1.png").arg(key)
-                                       : QStringLiteral(":/icons/tlb_%1@%2x.png").arg(key).arg(scale);
     const QSize size(24 * scale, 24 * scale);
     const QImage drawn = QIcon(drawing).pixmap(size, 1.0).toImage();
     QCOMPARE(drawn.size(), size);
-    const QImage kept(picture);
+    const QByteArray bytes = FileBytes(QStringLiteral(OSTRILO_SOURCE_DIR "/resources/icons/") + ReadyName(key, scale));
+    const QImage kept = ViewReadyPicture(bytes);
     QCOMPARE(kept.size(), size);
-    QVERIFY(Premultiplied(kept) == Premultiplied(drawn));
+    QVERIFY(kept == Premultiplied(drawn));
 }
 
 // One picture on a plain screen; on a sharper one the toolkit's sizes for
-// it too, and the toolbar's picture is the kept one.
+// it too, and the toolbar shows the kept pixels.
 void tst_Pictures::toolbarPictureFitsTheScreen()
 {
     const qreal ratio = qApp->devicePixelRatio();
@@ -126,11 +140,11 @@ void tst_Pictures::toolbarPictureFitsTheScreen()
         if (ratio > 2.0)
             expected << QSize(72, 72);
         QCOMPARE(icon.availableSizes(), expected);
-        const int shown = qCeil(24 * ratio) <= 24 ? 24 : qCeil(24 * ratio) <= 48 ? 48 : 72;
-        const QString kept = shown == 24 ? QStringLiteral(":/icons/tlb_%1.png").arg(QLatin1String(key))
-                                         : QStringLiteral(":/icons/tlb_%1@%2x.png").arg(QLatin1String(key)).arg(shown / 24);
-        if (shown == qRound(24 * ratio))
-            QVERIFY(Premultiplied(icon.pixmap(QSize(24, 24), ratio).toImage()) == Premultiplied(QImage(kept)));
+        const int scale = qCeil(ratio);
+        if (scale == ratio) {
+            const QByteArray bytes = FileBytes(QStringLiteral(":/icons/") + ReadyName(QString::fromLatin1(key), scale));
+            QVERIFY(Premultiplied(icon.pixmap(QSize(24, 24), ratio).toImage()) == ViewReadyPicture(bytes));
+        }
     }
 }
 
@@ -138,10 +152,50 @@ void tst_Pictures::programIconHasTheSmallSizes()
 {
     QCOMPARE(ProgramIcon().availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
     QCOMPARE(LargeProgramIcon().availableSizes(), (QList<QSize>{{64, 64}, {128, 128}}));
-    for (int size : {16, 24, 32, 48}) {
+    for (int size : {16, 24, 32, 48, 64, 128}) {
         const QImage packaged(QStringLiteral(OSTRILO_SOURCE_DIR "/packaging/icons/%1x%1/ostrilo.png").arg(size));
-        QVERIFY(Premultiplied(ProgramIcon().pixmap(QSize(size, size), 1.0).toImage()) == Premultiplied(packaged));
+        const QIcon icon = size <= 48 ? ProgramIcon() : LargeProgramIcon();
+        QVERIFY(Premultiplied(icon.pixmap(QSize(size, size), 1.0).toImage()) == Premultiplied(packaged));
     }
+}
+
+void tst_Pictures::readyPicturesRefuseDamagedBytes_data()
+{
+    const QByteArray good = EncodeReadyPicture(QImage(QSize(3, 2), QImage::Format_RGBA8888_Premultiplied));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header only") << good.left(12);
+    QTest::newRow("a byte short") << good.chopped(1);
+    QTest::newRow("a byte over") << good + '\0';
+    QTest::newRow("another format") << QByteArray("ORP2") + good.mid(4);
+    QByteArray wide = good;
+    wide[4] = char(0xff);
+    wide[5] = char(0xff);
+    QTest::newRow("wider than any picture") << wide;
+    // 2^31 x 2^31 pixels of four bytes would wrap a 64-bit size to nothing.
+    QByteArray wrapping = good.left(12);
+    wrapping.replace(4, 8, QByteArray("\0\0\0\x80\0\0\0\x80", 8));
+    QTest::newRow("a size that wraps around") << wrapping;
+    QByteArray flat = good;
+    flat[8] = 0;
+    QTest::newRow("no rows") << flat;
+}
+
+void tst_Pictures::readyPicturesRefuseDamagedBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(ViewReadyPicture(bytes).isNull());
+}
+
+void tst_Pictures::readyPicturesKeepEveryPixel()
+{
+    QImage image(QSize(5, 3), QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, qRgba(40 * x, 90 * y, 255 - 17 * x * y, 51 * x));
+    const QByteArray bytes = EncodeReadyPicture(image);
+    QCOMPARE(bytes.size(), 12 + 5 * 3 * 4);
+    QVERIFY(ViewReadyPicture(bytes) == Premultiplied(image));
 }
 
 void tst_Pictures::groupBoxFramesAsFusionDrawsThem_data()

@@ -1,10 +1,11 @@
 #include "ui/common/ProgramIcon.h"
 
+#include "ui/common/ReadyPicture.h"
+
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
-
-#include <initializer_list>
+#include <QResource>
 
 // The pictures live in the windows' static library.
 static void initOstriloResources() { Q_INIT_RESOURCE(ostrilo); }
@@ -13,35 +14,42 @@ namespace ostrilo {
 
 namespace {
 
-// Read as PNG and nothing else: a reader left to guess the format first asks
-// every image plug-in installed on the system, loading each of them.
-QPixmap ReadPicture(const QString& path)
+// A picture of the resources in ready form, shown from where it lies.
+QPixmap ReadyResourcePicture(const QString& path)
 {
     initOstriloResources();
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
-
-QIcon ProgramIconOfSizes(std::initializer_list<int> sizes)
-{
-    QIcon icon;
-    for (int size : sizes)
-        icon.addPixmap(ReadPicture(QStringLiteral(":/icons/ostrilo-%1.png").arg(size)));
-    return icon;
+    const QResource resource(path);
+    // Kept uncompressed (ostrilo.qrc), so that its bytes are the picture's.
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return QPixmap::fromImage(ViewReadyPicture(resource.data(), resource.size()));
 }
 
 } // namespace
 
 QIcon ProgramIcon()
 {
-    static const QIcon icon = ProgramIconOfSizes({16, 24, 32, 48});
+    static const QIcon icon = [] {
+        QIcon made;
+        for (int size : kProgramIconSizes)
+            made.addPixmap(ReadyResourcePicture(QStringLiteral(":/icons/ostrilo-%1.rgba").arg(size)));
+        return made;
+    }();
     return icon;
 }
 
 QIcon LargeProgramIcon()
 {
-    return ProgramIconOfSizes({64, 128});
+    initOstriloResources();
+    QIcon icon;
+    for (int size : {64, 128}) {
+        // Read as PNG and nothing else: a reader left to guess the format
+        // first asks every image plug-in installed, loading each of them.
+        QImageReader reader(QStringLiteral(":/icons/ostrilo-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
 }
 
 QIcon ToolbarPicture(const QString& key)
@@ -51,11 +59,11 @@ QIcon ToolbarPicture(const QString& key)
     const QString base = QStringLiteral(":/icons/tlb_%1").arg(key);
     const qreal ratio = qApp->devicePixelRatio();
     QIcon icon;
-    icon.addPixmap(ReadPicture(base + QStringLiteral(".png")));
+    icon.addPixmap(ReadyResourcePicture(base + QStringLiteral(".rgba")));
     if (ratio > 1.0)
-        icon.addPixmap(ReadPicture(base + QStringLiteral("@2x.png")));
+        icon.addPixmap(ReadyResourcePicture(base + QStringLiteral("@2x.rgba")));
     if (ratio > 2.0)
-        icon.addPixmap(ReadPicture(base + QStringLiteral("@3x.png")));
+        icon.addPixmap(ReadyResourcePicture(base + QStringLiteral("@3x.rgba")));
     return icon;
 }
 
