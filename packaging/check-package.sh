@@ -50,7 +50,8 @@ lintian --pedantic --display-info --fail-on error,warning "$changes" >"$tmp/lint
 if grep -E 'hardening-|binary-has-unneeded-section' "$tmp/lintian"; then fail "the programs are not hardened"; fi
 
 dpkg-deb -x "$deb" "$tmp/root"
-for program in ostrilo ostrilo-cli ostrilo-sim; do
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for program in ostrilo ostrilo-cli ostrilo-sim "../lib/$multiarch/ostrilo/ostrilo-printing.so"; do
   binary="$tmp/root/usr/bin/$program"
   readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
   readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no RELRO"
@@ -74,6 +75,7 @@ sort >"$tmp/expected" <<FILES
 /usr/bin/ostrilo
 /usr/bin/ostrilo-cli
 /usr/bin/ostrilo-sim
+/usr/lib/$multiarch/ostrilo/ostrilo-printing.so
 /usr/share/applications/ostrilo.desktop
 /usr/share/bash-completion/completions/ostrilo-cli
 /usr/share/doc/ostrilo/changelog.gz

@@ -58,7 +58,7 @@ for mode in CurrentUser AllUsers; do
   folder=$(reg_value "$root\\Software\\Pellanor\\Ostrilo\\Install" Folder)
   [ -n "$folder" ] || fail "the installer recorded no folder"
   dir=$(winepath -u "$folder")
-  for f in ostrilo.exe ostrilo-cli.exe uninstall.exe Qt6Widgets.dll Qt6SerialPort.dll libstdc++-6.dll \
+  for f in ostrilo.exe ostrilo-cli.exe ostrilo-printing.dll uninstall.exe Qt6Widgets.dll Qt6SerialPort.dll libstdc++-6.dll \
            platforms/qwindows.dll styles/qwindowsvistastyle.dll iconengines/qsvgicon.dll imageformats/qsvg.dll; do
     [ -f "$dir/$f" ] || fail "$f was not installed in $folder"
   done

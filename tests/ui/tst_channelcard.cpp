@@ -2,6 +2,7 @@
 // in the country of the locale.
 
 #include "image/modMain.h"
+#include "platform/Printing.h"
 #include "ui/main/ChannelListPrinter.h"
 
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 class tst_ChannelCard : public QObject {
     Q_OBJECT
@@ -39,7 +42,7 @@ void tst_ChannelCard::paperOfTheLocale()
 {
     QFETCH(QString, locale);
     QFETCH(int, paper);
-    QCOMPARE(ostrilo::channelCardPaper(QLocale(locale), QPrinterInfo()).id(), QPageSize::PageSizeId(paper));
+    QCOMPARE(ostrilo::channelCardPaper(QLocale(locale), std::nullopt).id(), QPageSize::PageSizeId(paper));
 }
 
 // The exported card is on the paper chosen for it, not A4 whatever the country.
@@ -51,7 +54,7 @@ void tst_ChannelCard::pdfIsOnTheUsualPaper()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.pdf"));
     const bool written = ostrilo::exportChannelListPdf(path, app, nullptr);
-    const QPageSize expected = ostrilo::channelCardPaper(QLocale(), QPrinterInfo::defaultPrinter());
+    const QPageSize expected = ostrilo::channelCardPaper(QLocale(), ostrilo::DefaultPrinterPaper());
     QLocale::setDefault(before);
     QVERIFY(written);
     if (QPrinterInfo::defaultPrinter().isNull())

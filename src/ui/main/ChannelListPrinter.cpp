@@ -4,6 +4,7 @@
 #include "image/Bcd.h"
 #include "image/ChannelMaps.h"
 #include "image/modMain.h"
+#include "platform/Printing.h"
 #include "storage/FileAccess.h"
 
 #include <QBuffer>
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QPdfWriter>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <array>
@@ -278,13 +278,10 @@ bool printChannelList(QPagedPaintDevice& device, const modMain& app, const QStri
     return painter.end();
 }
 
-QPageSize channelCardPaper(const QLocale& locale, const QPrinterInfo& printer)
+QPageSize channelCardPaper(const QLocale& locale, const std::optional<QPageSize>& printerPaper)
 {
-    if (!printer.isNull()) {
-        const QPageSize own = printer.defaultPageSize();
-        if (own.isValid())
-            return own;
-    }
+    if (printerPaper && printerPaper->isValid())
+        return *printerPaper;
     const bool letter = std::find(kLetterTerritories.begin(), kLetterTerritories.end(), locale.territory())
                         != kLetterTerritories.end();
     return QPageSize(letter ? QPageSize::Letter : QPageSize::A4);
@@ -301,7 +298,7 @@ bool exportChannelListPdf(const QString& path, const modMain& app, QString* erro
         QPdfWriter writer(&pdf);
         writer.setCreator(QStringLiteral("Ostrilo"));
         writer.setTitle(QStringLiteral("Channels of %1").arg(title));
-        writer.setPageLayout(QPageLayout(channelCardPaper(QLocale(), QPrinterInfo::defaultPrinter()),
+        writer.setPageLayout(QPageLayout(channelCardPaper(QLocale(), DefaultPrinterPaper()),
                                          QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
         painted = printChannelList(writer, app, title);
     }

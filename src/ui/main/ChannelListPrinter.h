@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QLocale;
-class QPageSize;
 class QPagedPaintDevice;
-class QPrinterInfo;
 
 namespace ostrilo {
 
@@ -31,10 +32,9 @@ int channelListPageCount(const modMain& app);
 // false when the device could not be painted on.
 bool printChannelList(QPagedPaintDevice& device, const modMain& app, const QString& fileTitle);
 
-// The paper of the channel card: the printer's own when there is one
-// (a null printer is none), else what the locale's country uses, Letter
-// or A4.
-QPageSize channelCardPaper(const QLocale& locale, const QPrinterInfo& printer);
+// The paper of the channel card: the printer's own when there is one, else
+// what the locale's country uses, Letter or A4.
+QPageSize channelCardPaper(const QLocale& locale, const std::optional<QPageSize>& printerPaper);
 
 // The channel list as a PDF at `path`, on the paper of the default
 // printer or the system's locale. On failure returns false and,

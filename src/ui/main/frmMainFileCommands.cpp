@@ -5,6 +5,7 @@
 #include "channels/ChannelCsv.h"
 #include "image/modMain.h"
 #include "platform/BackupStore.h"
+#include "platform/Printing.h"
 #include "ui/dialogs/UserDialogs.h"
 #include "storage/DataFile.h"
 #include "storage/FileAccess.h"
@@ -14,8 +15,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QUrl>
 
 namespace ostrilo {
@@ -309,13 +308,13 @@ void frmMain::FileExportCsv()
 void frmMain::FilePrint()
 {
     CommitCellEditor();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(channelListFileTitle(app_));
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!printChannelList(printer, app_, channelListFileTitle(app_)))
-        dialogs_.warn(this, tr("The channel list could not be printed."));
+    const QString title = channelListFileTitle(app_);
+    QString error;
+    const PrintOutcome outcome = PrintWithDialog(
+        this, title, [this, &title](QPagedPaintDevice& device) { return printChannelList(device, app_, title); },
+        &error);
+    if (outcome == PrintOutcome::Failed)
+        dialogs_.warn(this, error.isEmpty() ? tr("The channel list could not be printed.") : error);
 }
 
 void frmMain::FileExportPdf()
