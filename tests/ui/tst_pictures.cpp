@@ -122,7 +122,7 @@ void tst_Pictures::toolbarPicturesAreTheirDrawings()
     const QImage drawn = QIcon(drawing).pixmap(size, 1.0).toImage();
     QCOMPARE(drawn.size(), size);
     const QByteArray bytes = FileBytes(QStringLiteral(OSTRILO_SOURCE_DIR "/resources/icons/") + ReadyName(key, scale));
-    const QImage kept = ViewReadyPicture(bytes);
+    const QImage kept = DecodeReadyPicture(bytes);
     QCOMPARE(kept.size(), size);
     QVERIFY(kept == Premultiplied(drawn));
 }
@@ -143,7 +143,7 @@ void tst_Pictures::toolbarPictureFitsTheScreen()
         const int scale = qCeil(ratio);
         if (scale == ratio) {
             const QByteArray bytes = FileBytes(QStringLiteral(":/icons/") + ReadyName(QString::fromLatin1(key), scale));
-            QVERIFY(Premultiplied(icon.pixmap(QSize(24, 24), ratio).toImage()) == ViewReadyPicture(bytes));
+            QVERIFY(Premultiplied(icon.pixmap(QSize(24, 24), ratio).toImage()) == DecodeReadyPicture(bytes));
         }
     }
 }
@@ -184,7 +184,7 @@ void tst_Pictures::readyPicturesRefuseDamagedBytes_data()
 void tst_Pictures::readyPicturesRefuseDamagedBytes()
 {
     QFETCH(QByteArray, bytes);
-    QVERIFY(ViewReadyPicture(bytes).isNull());
+    QVERIFY(DecodeReadyPicture(bytes).isNull());
 }
 
 void tst_Pictures::readyPicturesKeepEveryPixel()
@@ -195,7 +195,12 @@ void tst_Pictures::readyPicturesKeepEveryPixel()
             image.setPixel(x, y, qRgba(40 * x, 90 * y, 255 - 17 * x * y, 51 * x));
     const QByteArray bytes = EncodeReadyPicture(image);
     QCOMPARE(bytes.size(), 12 + 5 * 3 * 4);
-    QVERIFY(ViewReadyPicture(bytes) == Premultiplied(image));
+    QVERIFY(DecodeReadyPicture(bytes) == Premultiplied(image));
+    // A resource may lie at any byte; the picture's rows still start on four.
+    const QByteArray shifted = QByteArray(1, '\0') + bytes;
+    const QImage decoded = DecodeReadyPicture(reinterpret_cast<const uchar*>(shifted.constData()) + 1, bytes.size());
+    QVERIFY(decoded == Premultiplied(image));
+    QCOMPARE(reinterpret_cast<quintptr>(decoded.constBits()) % 4, quintptr(0));
 }
 
 void tst_Pictures::groupBoxFramesAsFusionDrawsThem_data()

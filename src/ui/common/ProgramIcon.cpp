@@ -22,7 +22,7 @@ QPixmap ReadyResourcePicture(const QString& path)
     // Kept uncompressed (ostrilo.qrc), so that its bytes are the picture's.
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
-    return QPixmap::fromImage(ViewReadyPicture(resource.data(), resource.size()));
+    return QPixmap::fromImage(DecodeReadyPicture(resource.data(), resource.size()));
 }
 
 } // namespace

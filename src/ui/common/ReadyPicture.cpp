@@ -32,7 +32,7 @@ QByteArray EncodeReadyPicture(const QImage& image)
     return bytes;
 }
 
-QImage ViewReadyPicture(const uchar* bytes, qint64 size)
+QImage DecodeReadyPicture(const uchar* bytes, qint64 size)
 {
     if (bytes == nullptr || size < kHeaderSize || std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
         return {};
@@ -41,13 +41,19 @@ QImage ViewReadyPicture(const uchar* bytes, qint64 size)
     if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide ||
         size != kHeaderSize + qint64(width) * height * 4)
         return {};
-    return QImage(bytes + kHeaderSize, int(width), int(height), qsizetype(width) * 4,
-                  QImage::Format_RGBA8888_Premultiplied);
+    QImage image(int(width), int(height), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull())
+        return {};
+    const qsizetype row = qsizetype(width) * 4;
+    const uchar* from = bytes + kHeaderSize;
+    for (int y = 0; y < image.height(); ++y, from += row)
+        std::memcpy(image.scanLine(y), from, std::size_t(row));
+    return image;
 }
 
-QImage ViewReadyPicture(const QByteArray& bytes)
+QImage DecodeReadyPicture(const QByteArray& bytes)
 {
-    return ViewReadyPicture(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    return DecodeReadyPicture(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
 
 } // namespace ostrilo

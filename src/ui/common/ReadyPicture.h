@@ -18,9 +18,9 @@ inline constexpr std::array<int, 4> kProgramIconSizes{16, 24, 32, 48};
 QByteArray EncodeReadyPicture(const QImage& image);
 
 // The picture in `bytes`, or a null image when they are not a ready
-// picture. The image uses `bytes` as they are, without a copy, so they must
-// outlive it.
-QImage ViewReadyPicture(const QByteArray& bytes);
-QImage ViewReadyPicture(const uchar* bytes, qint64 size);
+// picture. The pixels are copied: resources lie at any byte, and the
+// toolkit's images want rows on 4-byte boundaries.
+QImage DecodeReadyPicture(const QByteArray& bytes);
+QImage DecodeReadyPicture(const uchar* bytes, qint64 size);
 
 } // namespace ostrilo
