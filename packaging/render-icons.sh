@@ -14,9 +14,10 @@ done
 convert packaging/icons/16x16/ostrilo.png packaging/icons/24x24/ostrilo.png packaging/icons/32x32/ostrilo.png \
   packaging/icons/48x48/ostrilo.png packaging/icons/64x64/ostrilo.png packaging/icons/128x128/ostrilo.png \
   packaging/icons/256x256/ostrilo.png resources/windows/ostrilo.ico
-# The toolbar's pictures, drawn from resources/icons/tlb_*.svg by the
-# toolkit's own SVG engine so that they look as the drawings did in the
-# toolbar (needs the build's render-pictures; tst_pictures fails while they
-# are older than their drawings).
+# The pictures the program starts with, as ready pixels: the toolbar's,
+# drawn from resources/icons/tlb_*.svg by the toolkit's own SVG engine so
+# that they look as the drawings did in the toolbar, and the small program
+# icons from the PNGs above (needs the build's render-pictures; tst_pictures
+# fails while they are older than their drawings).
 renderer=${OSTRILO_RENDER_PICTURES:-build/default/tools/render-pictures/render-pictures}
 QT_QPA_PLATFORM=offscreen "$renderer" resources/icons packaging/icons
