@@ -92,8 +92,15 @@ for mode in CurrentUser AllUsers; do
     sleep 2
     cp tests/data/busy-uhf.dat "$WINEPREFIX/drive_c/Funk daten.dat"
     wine "$dir/ostrilo.exe" 'C:\Funk daten.dat' </dev/null >/dev/null 2>&1 &
-    timeout 90 xdotool search --sync --name '^Ostrilo \[Ostrilo: UHF: 400-470 MHz\] \[File Name: Funk daten.dat\]$' \
-      >/dev/null || fail "no window titled after the file"
+    # Wine makes and drops windows of its own meanwhile, and a search that
+    # meets one as it goes ends with BadWindow: so it is asked again, once a
+    # second, until the window is there.
+    deadline=$(($(date +%s) + 90))
+    until xdotool search --name '^Ostrilo \[Ostrilo: UHF: 400-470 MHz\] \[File Name: Funk daten.dat\]$' \
+      >/dev/null 2>&1; do
+      [ "$(date +%s)" -lt "$deadline" ] || fail "no window titled after the file"
+      sleep 1
+    done
     sleep 3
     import -window root "$top/$build/ostrilo-wine-1024x600.png" || true
     wineserver -k
