@@ -3,7 +3,6 @@
 #include "ui/common/ReadyPicture.h"
 
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPixmap>
 #include <QResource>
 
@@ -43,11 +42,7 @@ QIcon LargeProgramIcon()
     initOstriloResources();
     QIcon icon;
     for (int size : {64, 128}) {
-        // Read as PNG and nothing else: a reader left to guess the format
-        // first asks every image plug-in installed, loading each of them.
-        QImageReader reader(QStringLiteral(":/icons/ostrilo-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+        icon.addPixmap(QPixmap::fromImage(ReadPngPicture(QStringLiteral(":/icons/ostrilo-%1.png").arg(size))));
     }
     return icon;
 }

@@ -1,9 +1,10 @@
 #include "ui/common/ProgramStyle.h"
 
+#include "ui/common/ReadyPicture.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
@@ -81,11 +82,8 @@ private:
 // Fusion's own frame picture, read once.
 const QPixmap& FusionGroupBoxPicture()
 {
-    static const QPixmap picture = [] {
-        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"), "png");
-        reader.setAutoDetectImageFormat(false);
-        return QPixmap::fromImage(reader.read());
-    }();
+    static const QPixmap picture = QPixmap::fromImage(
+        ReadPngPicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
     return picture;
 }
 

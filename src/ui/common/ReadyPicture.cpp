@@ -1,5 +1,6 @@
 #include "ui/common/ReadyPicture.h"
 
+#include <QImageReader>
 #include <QtEndian>
 
 #include <cstring>
@@ -54,6 +55,13 @@ QImage DecodeReadyPicture(const uchar* bytes, qint64 size)
 QImage DecodeReadyPicture(const QByteArray& bytes)
 {
     return DecodeReadyPicture(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+}
+
+QImage ReadPngPicture(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 } // namespace ostrilo

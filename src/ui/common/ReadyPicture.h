@@ -23,4 +23,8 @@ QByteArray EncodeReadyPicture(const QImage& image);
 QImage DecodeReadyPicture(const QByteArray& bytes);
 QImage DecodeReadyPicture(const uchar* bytes, qint64 size);
 
+// The PNG picture at `path`, read as PNG and nothing else: a reader left to
+// guess the format first asks every image plug-in installed, loading each.
+QImage ReadPngPicture(const QString& path);
+
 } // namespace ostrilo
