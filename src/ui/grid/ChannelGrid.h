@@ -85,6 +85,9 @@ public:
     void RefreshRows();
     // A question before channels are lost: Yes and No, No the default.
     bool askToGoOn(const QString& text);
+    // Whether `total` copied channels go in from channel `first`: yes when
+    // all fit, else as the user answers whether to paste those that fit.
+    bool pasteFits(int first, int total);
 
     QLineEdit* txtMemChannel() const;
     QComboBox* cboQtDqt() const;

@@ -54,14 +54,19 @@ void ChannelGrid::copyBlock(const ChannelSelection& channels)
     d->hasCopy = true;
 }
 
+bool ChannelGrid::pasteFits(int first, int total)
+{
+    const int left = ChannelsPastEnd(first, total);
+    return left == 0
+           || askToGoOn(tr("%1 of the %2 copied channels do not fit below channel %3.").arg(left).arg(total).arg(first)
+                        + QLatin1Char('\n') + tr("Paste the %1 that fit?").arg(total - left));
+}
+
 void ChannelGrid::pasteBlock()
 {
     const int first = currentChannel();
     const int total = static_cast<int>(d->copyBlock.size());
-    const int left = ChannelsPastEnd(first, total);
-    if (left > 0
-        && !askToGoOn(tr("%1 of the %2 copied channels do not fit below channel %3.").arg(left).arg(total).arg(first)
-                      + QLatin1Char('\n') + tr("Paste the %1 that fit?").arg(total - left)))
+    if (!pasteFits(first, total))
         return;
     applyToRows("Paste", [&](RadioImage& img) { PasteChannels(img, first, d->copyBlock); });
 }

@@ -96,14 +96,11 @@ bool ChannelGrid::pasteCopiedElsewhere()
 
     const int first = currentChannel();
     const int total = static_cast<int>(block->channels.size());
-    const int left = ChannelsPastEnd(first, total);
-    if (left > 0
-        && !askToGoOn(tr("%1 of the %2 copied channels do not fit below channel %3.").arg(left).arg(total).arg(first)
-                      + QLatin1Char('\n') + tr("Paste the %1 that fit?").arg(total - left)))
+    if (!pasteFits(first, total))
         return true;
     applyToRows("Paste", [&](RadioImage& img) { PasteChannelBlock(img, first, *block, outside); });
     if (total > 1)
-        selectChannels(ChannelRange(first, first + total - left - 1), first);
+        selectChannels(ChannelRange(first, first + total - ChannelsPastEnd(first, total) - 1), first);
     tellOutsideBand(*block, outside);
     return true;
 }
